@@ -1,0 +1,139 @@
+#define _CRT_RAND_S
+#include "launcher/launcher_util.h"
+
+#include <stdlib.h>
+
+#include "launcher/launcher_util_testing.h"
+#include "launcher/messages.h"
+#include "src/main/cpp/util/file_windows.h"
+#include "src/main/cpp/util/grow_buffer.h"
+#include "src/main/cpp/util/windows_h.h"
+#include "src/main/native/windows/file.h"
+
+namespace wharf::launcher {
+namespace {
+
+uint32_t SystemGetEnvironmentVariable(const wchar_t* name, wchar_t* buffer, uint32_t size) {
+  return ::GetEnvironmentVariableW(name, buffer, size);
+}
+
+int SystemRandom(unsigned int* value) { return rand_s(value); }
+
+GetEnvironmentVariableFn g_get_environment_variable = SystemGetEnvironmentVariable;
+RandomSourceFn g_random = SystemRandom;
+
+}  // namespace
+
+void SetGetEnvironmentVariableForTesting(GetEnvironmentVariableFn fn) {
+  g_get_environment_variable = fn ? fn : SystemGetEnvironmentVariable;
+}
+
+void SetRandomSourceForTesting(RandomSourceFn fn) { g_random = fn ? fn : SystemRandom; }
+
+std::wstring AbsolutePathOrExit(const std::wstring& path) {
+  const std::wstring input = path.c_str();  // up to the first NUL
+  std::wstring result;
+  std::string error;
+  if (!cobalt_util::MakeAbsoluteWindowsPath(input, &result, &error)) {
+    FatalLauncherError(L"Couldn't convert %s to absolute Windows path: %hs", input.c_str(),
+                       error.c_str());
+  }
+  return result;
+}
+
+bool IsExistingFile(const std::wstring& path) {
+  const DWORD attrs = ::GetFileAttributesW(AbsolutePathOrExit(path).c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsExistingDirectory(const std::wstring& path) {
+  const DWORD attrs = ::GetFileAttributesW(AbsolutePathOrExit(path).c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool DeleteFileAt(const std::wstring& path) {
+  return ::DeleteFileW(AbsolutePathOrExit(path).c_str()) != 0;
+}
+
+bool RemoveDirectoryAt(const std::wstring& path) {
+  return ::RemoveDirectoryW(AbsolutePathOrExit(path).c_str()) != 0;
+}
+
+bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value) {
+  // A value that does not fit makes the system report the size it needs and
+  // leaves the buffer undefined: grow and ask again.
+  std::wstring text;
+  const bool ok = cobalt_util::FillWithRetry(
+      512,
+      [&name](wchar_t* buffer, uint32_t size) {
+        return g_get_environment_variable(name.c_str(), buffer, size);
+      },
+      &text);
+  if (!ok) return false;
+  *value = text.c_str();
+  return true;
+}
+
+bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& value) {
+  return ::SetEnvironmentVariableW(name.c_str(), value.c_str()) != 0;
+}
+
+std::wstring RandomAlnumString(int length) {
+  static const wchar_t kAlphabet[] =
+      L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::wstring result;
+  result.reserve(length > 0 ? static_cast<size_t>(length) : 0);
+  for (int i = 0; i < length; ++i) {
+    unsigned int value = 0;
+    const int error = g_random(&value);
+    if (error != 0) {
+      FatalLauncherError(L"The secure random source failed (rand_s error %d)", error);
+    }
+    result.push_back(kAlphabet[value % 62]);
+  }
+  return result;
+}
+
+std::wstring ExecutableLongPath(const std::wstring& path) {
+  const std::wstring absolute = AbsolutePathOrExit(path);
+  std::wstring long_path;
+  const std::wstring error = cobalt_util::GetLongPath(absolute.c_str(), &long_path);
+  if (!error.empty()) {
+    ReportLauncherError(L"Failed to get long path for %s: %s", path.c_str(), error.c_str());
+    return cobalt_util::SkipNamespacePrefix(absolute.c_str());
+  }
+  return cobalt_util::SkipNamespacePrefix(long_path.c_str());
+}
+
+bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
+  std::string error;
+  if (!cobalt_util::AsWindowsPath(path, result, &error)) {
+    ReportLauncherError(L"Failed to normalize %s: %hs", path.c_str(), error.c_str());
+    return false;
+  }
+  *result = LowercaseAscii(std::move(*result));
+  return true;
+}
+
+bool ComputeRelativePath(const std::wstring& path, const std::wstring& base,
+                         std::wstring* result) {
+  switch (RelativePathFrom(path, base, result)) {
+    case RelativePathResult::kOk:
+      return true;
+    case RelativePathResult::kMixed:
+      ReportLauncherError(
+          L"Cannot calculate relative path from an absolute and a non-absolute"
+          L" path.\npath = %s\nbase = %s",
+          path.c_str(), base.c_str());
+      return false;
+    case RelativePathResult::kDifferentDrives:
+      ReportLauncherError(
+          L"Cannot calculate relative path from absolute path under different"
+          L" drives.\npath = %s\nbase = %s",
+          path.c_str(), base.c_str());
+      return false;
+  }
+  return false;
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,40 @@
+// The launcher's path, file and environment helpers, with its failure policy.
+#ifndef WHARF_LAUNCHER_LAUNCHER_UTIL_H_
+#define WHARF_LAUNCHER_LAUNCHER_UTIL_H_
+
+#include <string>
+
+#include "launcher/path_util.h"
+
+namespace wharf::launcher {
+
+/// The absolute "\\?\" Windows form of `path`, or the process ends.
+std::wstring AbsolutePathOrExit(const std::wstring& path);
+/// True if `path` names an existing object that is not a directory.
+bool IsExistingFile(const std::wstring& path);
+/// True if `path` names an existing directory.
+bool IsExistingDirectory(const std::wstring& path);
+/// True if the file was deleted.
+bool DeleteFileAt(const std::wstring& path);
+/// True if the (empty) directory or junction was removed.
+bool RemoveDirectoryAt(const std::wstring& path);
+
+/// True, with the value, if the variable is set and not empty.
+bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value);
+/// True if the system accepted the value.
+bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& value);
+
+/// `length` characters drawn from A-Z, a-z and 0-9 by the secure source.
+std::wstring RandomAlnumString(int length);
+
+/// The absolute long form of the executable's path, without prefix.
+std::wstring ExecutableLongPath(const std::wstring& path);
+/// Windows form with "\" separators, "." and ".." resolved, ASCII lowercased.
+bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result);
+/// The relative path from directory `base` to `path`, or a report and false.
+bool ComputeRelativePath(const std::wstring& path, const std::wstring& base,
+                         std::wstring* result);
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_LAUNCHER_UTIL_H_

@@ -1,0 +1,48 @@
+#include "launcher/messages.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "launcher/message_format.h"
+#include "src/main/cpp/util/console_output.h"
+#include "src/main/cpp/util/strings.h"
+#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/windows_h.h"
+
+namespace wharf::launcher {
+namespace {
+
+constexpr wchar_t kPrefix[] = L"LAUNCHER ERROR: ";
+
+void PrintMessageLine(const wchar_t* format, va_list args) {
+  cobalt_util::WriteStdText(cobalt_util::StdStream::kError,
+                            kPrefix + FormatMessageV(format, args) + L"\n");
+}
+
+}  // namespace
+
+void FatalLauncherError(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintMessageLine(format, args);
+  va_end(args);
+  std::exit(1);
+}
+
+void ReportLauncherError(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintMessageLine(format, args);
+  va_end(args);
+}
+
+std::string DescribeLastWindowsError() {
+  const DWORD code = ::GetLastError();
+  return code == 0 ? std::string() : cobalt_util::SystemErrorText(code);
+}
+
+void PrintToStdout(const std::wstring& text) {
+  cobalt_util::WriteStdText(cobalt_util::StdStream::kOutput, text);
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,21 @@
+// The launcher's messages: "LAUNCHER ERROR: " lines on standard error.
+#ifndef WHARF_LAUNCHER_MESSAGES_H_
+#define WHARF_LAUNCHER_MESSAGES_H_
+
+#include <string>
+
+namespace wharf::launcher {
+
+/// Prints "LAUNCHER ERROR: " and the message, then exits with status 1.
+[[noreturn]] void FatalLauncherError(const wchar_t* format, ...);
+/// Prints "LAUNCHER ERROR: " and the message, then returns.
+void ReportLauncherError(const wchar_t* format, ...);
+/// "(error: CODE): " and the system text for GetLastError(); "" for 0.
+std::string DescribeLastWindowsError();
+/// Writes text to standard output (UTF-8 to a pipe or file, UTF-16 to a
+/// console, "\n" as CR LF).
+void PrintToStdout(const std::wstring& text);
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_MESSAGES_H_

@@ -1,0 +1,27 @@
+#include "launcher/python_launcher.h"
+
+#include "launcher/command_line.h"
+#include "launcher/launcher_util.h"
+
+namespace wharf::launcher {
+
+ExitCode PythonBinaryLauncher::RunTarget() {
+  std::wstring python = RequireLaunchValue("python_bin_path");
+  if (WithoutExeSuffix(python) != L"python") python = Rlocation(python, true);
+  if (!IsExistingFile(python)) python = L"python.exe";
+
+  std::vector<std::wstring> args = LauncherArgs();
+  const std::wstring short_path = LaunchValueOrEmpty("python_file_short_path");
+  std::wstring main_file;
+  if (!short_path.empty()) {
+    main_file = Rlocation(short_path, false);
+  } else {
+    const bool zip = RequireLaunchValue("use_zip_file") == L"1";
+    main_file = WithoutExeSuffix(LauncherPath()) + (zip ? L".zip" : L"");
+  }
+  args[0] = QuoteWindowsArgument(main_file);
+  for (size_t i = 1; i < args.size(); ++i) args[i] = QuoteWindowsArgument(args[i]);
+  return RunChildProcess(python, args, false);
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,68 @@
+#include "src/main/cpp/util/console_output.h"
+
+#include <string>
+
+#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/windows_h.h"
+
+namespace cobalt_util {
+namespace {
+
+HANDLE HandleOf(StdStream stream) {
+  return ::GetStdHandle(stream == StdStream::kOutput ? STD_OUTPUT_HANDLE
+                                                     : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE h) {
+  DWORD mode;
+  return ::GetConsoleMode(h, &mode) != 0;
+}
+
+void WriteAll(HANDLE h, const char* data, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!::WriteFile(h, data, chunk, &written, nullptr) || written == 0) return;
+    data += written;
+    size -= written;
+  }
+}
+
+void WriteConsoleAll(HANDLE h, const wchar_t* data, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > 8192 ? 8192 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!::WriteConsoleW(h, data, chunk, &written, nullptr) || written == 0) {
+      return;
+    }
+    data += written;
+    size -= written;
+  }
+}
+
+}  // namespace
+
+void WriteStdText(StdStream stream, std::wstring_view text) {
+  HANDLE h = HandleOf(stream);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+  if (IsConsole(h)) {
+    const std::wstring translated = ToTextModeLineEnds(text);
+    WriteConsoleAll(h, translated.data(), translated.size());
+  } else {
+    const std::string bytes = ToTextModeLineEnds(WideToUtf8(text));
+    WriteAll(h, bytes.data(), bytes.size());
+  }
+}
+
+void WriteStdTextUtf8(StdStream stream, std::string_view utf8) {
+  HANDLE h = HandleOf(stream);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+  if (IsConsole(h)) {
+    WriteStdText(stream, Utf8ToWide(utf8));
+  } else {
+    const std::string bytes = ToTextModeLineEnds(utf8);
+    WriteAll(h, bytes.data(), bytes.size());
+  }
+}
+
+}  // namespace cobalt_util

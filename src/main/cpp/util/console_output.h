@@ -1,0 +1,20 @@
+// Text on the standard streams: UTF-8 bytes to a pipe or file, UTF-16 to a
+// console, "\n" written as CR LF in both cases.
+#ifndef COBALT_UTIL_CONSOLE_OUTPUT_H_
+#define COBALT_UTIL_CONSOLE_OUTPUT_H_
+
+#include <string_view>
+
+namespace cobalt_util {
+
+enum class StdStream { kOutput, kError };
+
+/// Writes wide text to the stream in text mode; failures are ignored.
+void WriteStdText(StdStream stream, std::wstring_view text);
+
+/// Writes UTF-8 text to the stream in text mode; failures are ignored.
+void WriteStdTextUtf8(StdStream stream, std::string_view utf8);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_UTIL_CONSOLE_OUTPUT_H_

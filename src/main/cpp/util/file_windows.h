@@ -1,0 +1,58 @@
+// Current directory, path conversion against it, and directory operations.
+#ifndef COBALT_UTIL_FILE_WINDOWS_H_
+#define COBALT_UTIL_FILE_WINDOWS_H_
+
+#include <string>
+#include <vector>
+
+#include "src/main/cpp/util/path_windows.h"
+
+namespace cobalt_util {
+
+/// The process's current directory, lowercased; exits with 36 on failure.
+std::wstring CurrentDirectoryW();
+/// The current drive letter in lower case.
+char CurrentDriveLetter();
+/// The process's current directory as a WorkingDirectory.
+const WorkingDirectory& ProcessWorkingDirectory();
+
+/// AsWindowsPath against the process's current directory.
+bool AsWindowsPath(const std::wstring& path, std::wstring* result, std::string* error);
+/// MakeAbsoluteWindowsPath against the process's current directory.
+bool MakeAbsoluteWindowsPath(const std::wstring& path, std::wstring* result,
+                             std::string* error);
+
+/// Creates the directory and its missing parents; true if it exists after.
+bool MakeDirectoriesW(const std::wstring& path);
+
+/// Receives the entries of a directory.
+class DirectoryEntryConsumerW {
+ public:
+  virtual ~DirectoryEntryConsumerW() = default;
+  /// One entry: its full path, and whether it is a plain directory.
+  virtual void OnEntry(const std::wstring& path, bool is_directory) = 0;
+};
+
+/// Reports every entry of the directory but "." and ".." to `consumer`.
+void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* consumer);
+
+/// Collects the non-directories (junctions included) below a directory.
+class DirectoryTreeWalkerW : public DirectoryEntryConsumerW {
+ public:
+  using WalkFunction = void (*)(const std::wstring&, DirectoryEntryConsumerW*);
+  DirectoryTreeWalkerW(std::vector<std::wstring>* files, WalkFunction walk)
+      : files_(files), walk_(walk) {}
+  /// Descends into plain directories, appends everything else.
+  void OnEntry(const std::wstring& path, bool is_directory) override;
+
+ private:
+  std::vector<std::wstring>* files_;
+  WalkFunction walk_;
+};
+
+/// Appends every non-directory and reparse point below `path` to `files`.
+void CollectFilesUnderW(const std::wstring& path, std::vector<std::wstring>* files);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_UTIL_FILE_WINDOWS_H_

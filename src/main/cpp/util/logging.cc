@@ -1,0 +1,49 @@
+#include "src/main/cpp/util/logging.h"
+
+#include <cstdlib>
+
+#include "src/main/cpp/util/console_output.h"
+
+namespace cobalt_util {
+
+const char* LogLevelName(MessageLevel level) {
+  static const char* const kNames[] = {"INFO", "USER", "WARNING", "ERROR", "FATAL"};
+  const int value = static_cast<int>(level);
+  if (value < 0 || value >= 5) {
+    LogEntry(MessageLevel::kFatal, 37) << "CHECK failed: static_cast<int>(level) < 5: "
+                        << "LogLevelName: level out of range, there are only 5 levels.";
+  }
+  return kNames[value];
+}
+
+LogEntry::~LogEntry() {
+  switch (level_) {
+    case MessageLevel::kInfo:
+      return;
+    case MessageLevel::kUser:
+      WriteStdTextUtf8(StdStream::kError, text_ + "\n");
+      return;
+    default:
+      WriteStdTextUtf8(StdStream::kError,
+                       std::string(LogLevelName(level_)) + ": " + text_ + "\n");
+      break;
+  }
+  if (level_ == MessageLevel::kFatal) std::exit(exit_code_);
+}
+
+LogEntry& LogEntry::operator<<(const char* text) {
+  text_ += text;
+  return *this;
+}
+
+LogEntry& LogEntry::operator<<(const std::string& text) {
+  text_ += text;
+  return *this;
+}
+
+LogEntry& LogEntry::operator<<(uint32_t value) {
+  text_ += std::to_string(value);
+  return *this;
+}
+
+}  // namespace cobalt_util

@@ -1,0 +1,140 @@
+#include "src/main/cpp/util/strings.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "src/main/cpp/util/console_output.h"
+#include "src/main/cpp/util/scoped_handle.h"
+#include "src/main/cpp/util/strings_testing.h"
+#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/windows_h.h"
+
+namespace cobalt_util {
+namespace {
+
+MultiByteToWideCharFn g_to_wide = ::MultiByteToWideChar;
+WideCharToMultiByteFn g_to_narrow = ::WideCharToMultiByte;
+
+std::string Hex8(uint32_t v) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s(8, '0');
+  for (int i = 7; i >= 0; --i, v >>= 4) s[i] = kDigits[v & 0xF];
+  return s;
+}
+
+[[noreturn]] void ConversionFailed(const char* function, DWORD code,
+                                   const std::string& input_utf8) {
+  // The code is printed as a signed and as a hexadecimal number, the way
+  // "%d (0x%08x)" shows it.
+  std::string line = std::string(function) + ": failed with error " +
+                     std::to_string(static_cast<int>(code)) + " (0x" + Hex8(code) +
+                     "), invalid input \"" + input_utf8 + "\"\n";
+  WriteStdTextUtf8(StdStream::kError, line);
+  std::exit(37);
+}
+
+// The system's text for `code`, with its closing line break; false (and
+// GetLastError() telling why) when it has none.
+bool SystemMessage(DWORD code, std::wstring* text) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  ScopedLocalBuffer owner(buffer);
+  if (n == 0 || buffer == nullptr) return false;
+  text->assign(buffer, n);
+  return true;
+}
+
+}  // namespace
+
+void SetMultiByteToWideCharForTesting(MultiByteToWideCharFn fn) {
+  g_to_wide = fn ? fn : ::MultiByteToWideChar;
+}
+
+void SetWideCharToMultiByteForTesting(WideCharToMultiByteFn fn) {
+  g_to_narrow = fn ? fn : ::WideCharToMultiByte;
+}
+
+std::wstring CstringToWstring(const std::string& narrow) {
+  const char* input = narrow.c_str();
+  const size_t length = std::char_traits<char>::length(input);
+  std::wstring buffer(length + 1, L'\0');
+  int n = g_to_wide(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()));
+  if (n <= 0) {
+    DWORD code = ::GetLastError();
+    if (code == ERROR_INSUFFICIENT_BUFFER) {
+      const int needed = g_to_wide(CP_UTF8, 0, input, -1, nullptr, 0);
+      if (needed > 0) {
+        buffer.assign(static_cast<size_t>(needed), L'\0');
+        n = g_to_wide(CP_UTF8, 0, input, -1, &buffer[0], needed);
+      }
+      if (n <= 0) code = ::GetLastError();
+    }
+    if (n <= 0) ConversionFailed("CstringToWstring", code, input);
+  }
+  buffer.resize(std::char_traits<wchar_t>::length(buffer.c_str()));
+  return buffer;
+}
+
+std::string WstringToCstring(const std::wstring& wide) {
+  const wchar_t* input = wide.c_str();
+  const size_t length = std::char_traits<wchar_t>::length(input);
+  std::string buffer(length + 1, '\0');
+  int n = g_to_narrow(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()),
+                      nullptr, nullptr);
+  if (n <= 0) {
+    DWORD code = ::GetLastError();
+    if (code == ERROR_INSUFFICIENT_BUFFER) {
+      const int needed = g_to_narrow(CP_UTF8, 0, input, -1, nullptr, 0, nullptr, nullptr);
+      if (needed > 0) {
+        buffer.assign(static_cast<size_t>(needed), '\0');
+        n = g_to_narrow(CP_UTF8, 0, input, -1, &buffer[0], needed, nullptr, nullptr);
+      }
+      if (n <= 0) code = ::GetLastError();
+    }
+    if (n <= 0) ConversionFailed("WstringToCstring", code, WideToUtf8(input));
+  }
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+std::string SystemErrorText(uint32_t code) {
+  // The system text is fetched wide and given as UTF-8, the encoding of every
+  // narrow text in this program, whatever the ANSI code page is.
+  std::wstring text;
+  SystemMessage(code, &text);
+  return "(error: " + std::to_string(code) + "): " + WideToUtf8(text);
+}
+
+std::string LastErrorText() {
+  const DWORD code = ::GetLastError();
+  return code == 0 ? std::string("success") : SystemErrorText(code);
+}
+
+std::wstring FormatWindowsError(uint32_t code) {
+  if (code == 0) return std::wstring();
+  std::wstring text;
+  if (!SystemMessage(code, &text)) {
+    const DWORD format_error = ::GetLastError();
+    return L"Error code " + std::to_wstring(code) +
+           L"; cannot format message due to error code " + std::to_wstring(format_error);
+  }
+  return text;
+}
+
+std::wstring ComposeErrorMessage(const wchar_t* file, int line, const wchar_t* operation,
+                                 const std::wstring& argument,
+                                 const std::wstring& message) {
+  return std::wstring(L"ERROR: ") + file + L"(" + std::to_wstring(line) + L"): " +
+         operation + L"(" + argument + L"): " + message;
+}
+
+std::wstring ComposeErrorMessage(const wchar_t* file, int line, const wchar_t* operation,
+                                 const std::wstring& argument, uint32_t code) {
+  return ComposeErrorMessage(file, line, operation, argument, FormatWindowsError(code));
+}
+
+}  // namespace cobalt_util

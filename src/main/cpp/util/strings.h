@@ -1,0 +1,37 @@
+// UTF-8 conversion through the system, and Windows error texts.
+#ifndef COBALT_UTIL_STRINGS_H_
+#define COBALT_UTIL_STRINGS_H_
+
+#include <cstdint>
+#include <string>
+
+namespace cobalt_util {
+
+/// UTF-8 (up to the first NUL) to UTF-16; a refused conversion exits with 37.
+std::wstring CstringToWstring(const std::string& narrow);
+/// UTF-16 (up to the first NUL) to UTF-8; a refused conversion exits with 37.
+std::string WstringToCstring(const std::wstring& wide);
+
+/// "(error: CODE): " and the system text for `code` (nothing after ": " when
+/// the system has no text for it).
+std::string SystemErrorText(uint32_t code);
+
+/// "success", or "(error: CODE): " and the system text, for GetLastError().
+std::string LastErrorText();
+
+/// The system text for `code` (empty for 0), or an "Error code" fallback.
+std::wstring FormatWindowsError(uint32_t code);
+
+/// "ERROR: FILE(LINE): OPERATION(ARGUMENT): MESSAGE".
+std::wstring ComposeErrorMessage(const wchar_t* file, int line,
+                                 const wchar_t* operation,
+                                 const std::wstring& argument,
+                                 const std::wstring& message);
+/// The same with FormatWindowsError(code) as the message.
+std::wstring ComposeErrorMessage(const wchar_t* file, int line,
+                                 const wchar_t* operation,
+                                 const std::wstring& argument, uint32_t code);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_UTIL_STRINGS_H_

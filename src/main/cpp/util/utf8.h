@@ -1,0 +1,27 @@
+// UTF-8 <-> wide text and the C runtime's text-mode line ends, without system
+// calls. Wide text is UTF-16 on Windows and UTF-32 on Linux.
+#ifndef COBALT_UTIL_UTF8_H_
+#define COBALT_UTIL_UTF8_H_
+
+#include <string>
+#include <string_view>
+
+namespace cobalt_util {
+
+/// Decodes UTF-8; each malformed sequence becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+
+/// Encodes wide text as UTF-8; a lone surrogate becomes U+FFFD.
+std::string WideToUtf8(std::wstring_view wide);
+
+/// Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.
+void AppendUtf8(char32_t cp, std::string* out);
+
+/// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
+std::string ToTextModeLineEnds(std::string_view text);
+/// The same for wide text.
+std::wstring ToTextModeLineEnds(std::wstring_view text);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_UTIL_UTF8_H_

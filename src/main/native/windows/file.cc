@@ -1,0 +1,167 @@
+#include "src/main/native/windows/file.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "src/main/cpp/util/path_windows.h"
+#include "src/main/cpp/util/scoped_handle.h"
+#include "src/main/cpp/util/strings.h"
+#include "src/main/cpp/util/windows_h.h"
+#include "src/main/native/windows/reparse_data.h"
+
+#ifndef FSCTL_SET_REPARSE_POINT
+#define FSCTL_SET_REPARSE_POINT 0x000900A4
+#endif
+#ifndef FSCTL_GET_REPARSE_POINT
+#define FSCTL_GET_REPARSE_POINT 0x000900A8
+#endif
+
+namespace cobalt_util {
+namespace {
+
+// Messages name this unit and fixed line numbers, as tools that read them
+// expect.
+constexpr wchar_t kFile[] = L"src/main/native/windows/file";
+
+int Fail(std::wstring* error, int line, const wchar_t* operation,
+         const std::wstring& argument, const std::wstring& message) {
+  if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, message);
+  return JUNCTION_FAILED;
+}
+
+int FailCode(std::wstring* error, int line, const wchar_t* operation,
+             const std::wstring& argument, DWORD code) {
+  if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, code);
+  return JUNCTION_FAILED;
+}
+
+std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+
+// Compares the substitute name of an existing mount point with the target.
+int CompareExistingJunction(HANDLE handle, const std::wstring& name,
+                            const std::wstring& target, std::wstring* error) {
+  std::vector<uint8_t> buffer(kReparseBufferSize, 0);
+  DWORD returned = 0;
+  if (!::DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                         static_cast<DWORD>(buffer.size()), &returned, nullptr)) {
+    return FailCode(error, 465, L"DeviceIoControl", name, ::GetLastError());
+  }
+  auto get16 = [&buffer](size_t at) {
+    return static_cast<size_t>(buffer[at] | (buffer[at + 1] << 8));
+  };
+  const size_t substitute_offset = get16(8);
+  const size_t substitute_length = get16(10);
+  const size_t n = target.size();
+  if (substitute_length != 2 * (n + 4)) return JUNCTION_POINTS_ELSEWHERE;
+  const size_t at = 16 + substitute_offset + 8;  // past "\??\"
+  if (at + 2 * n > buffer.size()) return JUNCTION_POINTS_ELSEWHERE;
+  std::wstring existing(n, L'\0');
+  for (size_t i = 0; i < n; ++i) existing[i] = static_cast<wchar_t>(get16(at + 2 * i));
+  return _wcsnicmp(existing.c_str(), target.c_str(), n) == 0 ? JUNCTION_IN_PLACE
+                                                             : JUNCTION_POINTS_ELSEWHERE;
+}
+
+}  // namespace
+
+int CreateJunction(const std::wstring& junction_name, const std::wstring& junction_target,
+                   std::wstring* error) {
+  if (!IsCleanAbsolutePath(junction_name)) {
+    return Fail(error, 223, L"CreateJunction", junction_name,
+                L"expected an absolute Windows path for junction_name");
+  }
+  if (!IsCleanAbsolutePath(junction_target)) {
+    return Fail(error, 231, L"CreateJunction", junction_target,
+                L"expected an absolute Windows path for junction_target");
+  }
+  const std::wstring target = SkipNamespacePrefix(junction_target.c_str());
+  if (target.size() > kMaxJunctionTargetLength) {
+    Fail(error, 266, L"CreateJunction", target, L"target path is too long");
+    return JUNCTION_TARGET_TOO_LONG;
+  }
+  const std::wstring name =
+      HasNamespacePrefix(junction_name) ? junction_name : L"\\\\?\\" + junction_name;
+
+  ScopedFileHandle handle;
+  bool created = false;
+  if (::CreateDirectoryW(name.c_str(), nullptr)) {
+    handle.reset(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                               nullptr));
+    created = handle.valid();
+  }
+  if (!created) {
+    handle.reset(::CreateFileW(name.c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                               nullptr));
+    if (!handle.valid()) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_SHARING_VIOLATION) return JUNCTION_SHARING_VIOLATION;
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return JUNCTION_PATH_NOT_FOUND;
+      }
+      return FailCode(error, 321, L"CreateFileW", name, code);
+    }
+  }
+
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle.get(), &info)) {
+    return FailCode(error, 335, L"GetFileInformationByHandle", name, ::GetLastError());
+  }
+  const DWORD attrs = info.dwFileAttributes;
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    return FailCode(error, 345, L"GetFileInformationByHandle", name, ::GetLastError());
+  }
+  if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return CompareExistingJunction(handle.get(), name, target, error);
+  }
+  if (!created) return JUNCTION_NAME_OCCUPIED;
+  if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
+    std::vector<uint8_t> data;
+    const size_t request = BuildMountPointReparseData(ToU16(target), &data);
+    DWORD returned = 0;
+    // Wine 8 answers this request with ERROR_NOT_SUPPORTED, so under Wine
+    // every new junction ends in the line-450 failure below.
+    if (::DeviceIoControl(handle.get(), FSCTL_SET_REPARSE_POINT, data.data(),
+                          static_cast<DWORD>(request), nullptr, 0, &returned, nullptr)) {
+      return JUNCTION_IN_PLACE;
+    }
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_DIR_NOT_EMPTY) return JUNCTION_NAME_OCCUPIED;
+    return FailCode(error, 450, L"DeviceIoControl", name, code);
+  }
+  static const wchar_t kHex[] = L"0123456789abcdef";
+  std::wstring text = L"attrs=0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHex[(attrs >> shift) & 0xF]);
+  return Fail(error, 370, L"GetFileInformationByHandle", name, text);
+}
+
+std::wstring GetLongPath(const wchar_t* path, std::wstring* result) {
+  const std::wstring input(path);
+  if (!IsCleanAbsolutePath(input)) {
+    return ComposeErrorMessage(kFile, 173, L"GetLongPath", input,
+                               std::wstring(L"expected an absolute Windows path"));
+  }
+  const std::wstring prefixed = WithNamespacePrefix(input);
+  const DWORD needed = ::GetLongPathNameW(prefixed.c_str(), nullptr, 0);
+  if (needed == 0) {
+    return ComposeErrorMessage(kFile, 181, L"GetLongPathNameW", input,
+                               static_cast<uint32_t>(::GetLastError()));
+  }
+  std::wstring buffer(needed, L'\0');
+  const DWORD n = ::GetLongPathNameW(prefixed.c_str(), &buffer[0], needed);
+  if (n == 0 || n >= needed) {
+    // The path changed between the two calls: report it as the first call's
+    // failure would be.
+    const DWORD code = n == 0 ? ::GetLastError() : ERROR_INSUFFICIENT_BUFFER;
+    return ComposeErrorMessage(kFile, 181, L"GetLongPathNameW", input,
+                               static_cast<uint32_t>(code));
+  }
+  buffer.resize(n);
+  *result = std::move(buffer);
+  return std::wstring();
+}
+
+}  // namespace cobalt_util

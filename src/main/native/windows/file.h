@@ -1,0 +1,30 @@
+// Directory junctions and long path names.
+#ifndef COBALT_NATIVE_WINDOWS_FILE_H_
+#define COBALT_NATIVE_WINDOWS_FILE_H_
+
+#include <string>
+
+namespace cobalt_util {
+
+enum CreateJunctionResult {
+  JUNCTION_IN_PLACE = 0,
+  JUNCTION_FAILED = 1,
+  JUNCTION_TARGET_TOO_LONG = 2,
+  JUNCTION_POINTS_ELSEWHERE = 3,
+  JUNCTION_NAME_OCCUPIED = 4,
+  JUNCTION_SHARING_VIOLATION = 5,
+  JUNCTION_PATH_NOT_FOUND = 6,
+};
+
+/// Makes (or confirms) a junction at `junction_name` pointing to
+/// `junction_target`; results 1 and 2 set `error` when it is given.
+int CreateJunction(const std::wstring& junction_name, const std::wstring& junction_target,
+                   std::wstring* error);
+
+/// Long form of a clean absolute path, "\\?\"-prefixed, into `result`;
+/// returns an error message, empty on success.
+std::wstring GetLongPath(const wchar_t* path, std::wstring* result);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_NATIVE_WINDOWS_FILE_H_

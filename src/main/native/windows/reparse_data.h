@@ -1,0 +1,25 @@
+// The mount-point reparse data of a new directory junction, built without
+// system calls so that its bytes can be checked anywhere.
+#ifndef COBALT_NATIVE_WINDOWS_REPARSE_DATA_H_
+#define COBALT_NATIVE_WINDOWS_REPARSE_DATA_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cobalt_util {
+
+/// The largest target, in characters, that fits the reparse buffer.
+constexpr size_t kMaxJunctionTargetLength = 4089;
+/// MAXIMUM_REPARSE_DATA_BUFFER_SIZE.
+constexpr size_t kReparseBufferSize = 16 * 1024;
+
+/// Fills a zeroed 16 KiB buffer for FSCTL_SET_REPARSE_POINT with the target
+/// (no namespace prefix, at most kMaxJunctionTargetLength UTF-16 units) and
+/// returns the number of bytes to send, or 0 if the target is too long.
+size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint8_t>* buffer);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_NATIVE_WINDOWS_REPARSE_DATA_H_

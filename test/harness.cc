@@ -1,0 +1,319 @@
+#include "test/harness.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <stdexcept>
+
+#include "tools/launchdata/launchdata_lib.h"
+
+namespace wharf::testing {
+namespace {
+
+std::wstring Quote(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * slashes + 1 : slashes, L'\\');
+    slashes = 0;
+    out.push_back(c);
+  }
+  out.append(2 * slashes, L'\\');
+  return out + L"\"";
+}
+
+std::wstring Upper(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(std::towupper(c));
+  return s;
+}
+
+void RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &data);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = dir + L"\\" + name;
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        RemoveTree(child);
+      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryW(child.c_str());
+      } else {
+        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(child.c_str());
+      }
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+// A new environment block: the current one with `changes` applied.
+std::wstring EnvironmentBlock(const EnvChanges& changes) {
+  std::map<std::wstring, std::pair<std::wstring, std::wstring>> vars;  // UPPER -> name, value
+  if (wchar_t* env = GetEnvironmentStringsW()) {
+    for (const wchar_t* p = env; *p; p += wcslen(p) + 1) {
+      const std::wstring entry = p;
+      const size_t eq = entry.find(L'=', 1);
+      if (eq == std::wstring::npos) continue;
+      const std::wstring name = entry.substr(0, eq);
+      vars[Upper(name)] = {name, entry.substr(eq + 1)};
+    }
+    FreeEnvironmentStringsW(env);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) {
+      vars[Upper(name)] = {name, *value};
+    } else {
+      vars.erase(Upper(name));
+    }
+  }
+  std::wstring block;
+  for (const auto& [key, entry] : vars) {
+    block += entry.first + L"=" + entry.second;
+    block.push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+HANDLE InheritableFile(const std::wstring& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+std::wstring TestBinDir() {
+  wchar_t buffer[32768];
+  const DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
+  std::wstring path(buffer, n);
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+std::wstring LauncherExe() {
+  const std::wstring dir = TestBinDir();
+  return dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcher.exe";
+}
+
+std::wstring ProbeExe() { return TestBinDir() + L"\\probe.exe"; }
+
+std::string ToUtf8(const std::wstring& w) {
+  if (w.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr,
+                      nullptr);
+  return s;
+}
+
+std::wstring FromUtf8(const std::string& s) {
+  if (s.empty()) return std::wstring();
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+  return w;
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + ToUtf8(path));
+  std::string bytes;
+  char buffer[65536];
+  DWORD n = 0;
+  while (ReadFile(h, buffer, sizeof(buffer), &n, nullptr) && n > 0) bytes.append(buffer, n);
+  CloseHandle(h);
+  return bytes;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + ToUtf8(path));
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  if (!ok || written != bytes.size()) throw std::runtime_error("short write " + ToUtf8(path));
+}
+
+void CopyFileTo(const std::wstring& from, const std::wstring& to) {
+  if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy to " + ToUtf8(to));
+  }
+}
+
+bool PathExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::wstring> ListDirectory(const std::wstring& dir) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(h, &data));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TempDir::TempDir() {
+  wchar_t base[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, base);
+  static unsigned counter = 0;
+  for (;;) {
+    path_ = std::wstring(base) + L"lt" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+            std::to_wstring(++counter);
+    if (CreateDirectoryW(path_.c_str(), nullptr)) break;
+  }
+  // The launcher works with long names; keep the tests' paths comparable.
+  wchar_t long_path[32768];
+  const DWORD n = GetLongPathNameW(path_.c_str(), long_path, 32768);
+  if (n > 0 && n < 32768) path_.assign(long_path, n);
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+std::wstring TempDir::Make(const std::wstring& relative) const {
+  std::wstring path = path_;
+  size_t start = 0;
+  while (true) {
+    const size_t sep = relative.find_first_of(L"\\/", start);
+    path += L"\\" + relative.substr(start, sep == std::wstring::npos ? sep : sep - start);
+    if (sep == std::wstring::npos) return path;
+    CreateDirectoryW(path.c_str(), nullptr);
+    start = sep + 1;
+  }
+}
+
+std::wstring TempDir::Write(const std::wstring& relative, const std::string& bytes) const {
+  const std::wstring path = Make(relative);
+  WriteFileBytes(path, bytes);
+  return path;
+}
+
+void WriteLauncherCopy(const std::wstring& path,
+                       const std::vector<std::pair<std::string, std::wstring>>& entries) {
+  std::vector<launchdata::Entry> narrow;
+  for (const auto& [key, value] : entries) narrow.emplace_back(key, ToUtf8(value));
+  WriteFileBytes(path, ReadFileBytes(LauncherExe()) + launchdata::EncodeLaunchData(narrow));
+}
+
+RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env,
+                         const std::wstring& cwd) {
+  TempDir streams;
+  const std::wstring out_path = streams.path() + L"\\out";
+  const std::wstring err_path = streams.path() + L"\\err";
+  HANDLE out = InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE in = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi = {};
+  std::wstring block = EnvironmentBlock(env);
+  std::wstring line = command_line;
+  const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
+                                      CREATE_UNICODE_ENVIRONMENT, &block[0],
+                                      cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+  const DWORD start_error = GetLastError();
+  CloseHandle(out);
+  CloseHandle(err);
+  CloseHandle(in);
+  if (!started) {
+    throw std::runtime_error("cannot start " + ToUtf8(command_line) + ": error " +
+                             std::to_string(start_error));
+  }
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 0xDEAD);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  }
+  RunResult result;
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  result.exit_code = code;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  result.out = ReadFileBytes(out_path);
+  result.err = ReadFileBytes(err_path);
+  return result;
+}
+
+RunResult Run(const std::wstring& exe, const std::vector<std::wstring>& args,
+              const EnvChanges& env, const std::wstring& cwd) {
+  std::wstring line = Quote(exe);
+  for (const std::wstring& a : args) line += L" " + Quote(a);
+  return RunCommandLine(line, env, cwd);
+}
+
+std::optional<std::wstring> ProbeReport::Env(const std::wstring& name) const {
+  const auto it = env.find(Upper(name));
+  if (it == env.end()) return std::nullopt;
+  return it->second;
+}
+
+ProbeReport ReadProbeReport(const std::wstring& path) {
+  const std::string bytes = ReadFileBytes(path);
+  ProbeReport report;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t space = bytes.find(' ', i);
+    const size_t newline = bytes.find('\n', space);
+    const std::string name = bytes.substr(i, space - i);
+    const size_t length = std::stoul(bytes.substr(space + 1, newline - space - 1));
+    const std::wstring value = FromUtf8(bytes.substr(newline + 1, length));
+    i = newline + 1 + length + 1;
+    if (name == "cmdline") {
+      report.command_line = value;
+    } else if (name == "crt_arg") {
+      report.crt_args.push_back(value);
+    } else if (name == "argv_arg") {
+      report.argv_args.push_back(value);
+    } else if (name == "cwd") {
+      report.cwd = value;
+    } else if (name == "env") {
+      const size_t eq = value.find(L'=', 1);
+      if (eq != std::wstring::npos) report.env[Upper(value.substr(0, eq))] = value.substr(eq + 1);
+    }
+  }
+  return report;
+}
+
+std::string LauncherErrorLine(const std::string& text) {
+  std::string line = "LAUNCHER ERROR: ";
+  for (char c : text) {
+    if (c == '\n') line.push_back('\r');
+    line.push_back(c);
+  }
+  return line + "\r\n";
+}
+
+std::string SystemText(uint32_t code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text),
+      0, nullptr);
+  std::string result = n ? ToUtf8(std::wstring(text, n)) : std::string();
+  if (text) LocalFree(text);
+  return result;
+}
+
+}  // namespace wharf::testing

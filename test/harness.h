@@ -1,0 +1,90 @@
+// End-to-end test support: temporary trees, launcher copies with launch
+// data, running a program with its own environment and reading what it
+// wrote, and the probe's reports.
+#ifndef WHARF_TEST_HARNESS_H_
+#define WHARF_TEST_HARNESS_H_
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wharf::testing {
+
+/// The directory holding the test executables and probe.exe.
+std::wstring TestBinDir();
+/// The stripped launcher.exe of this build.
+std::wstring LauncherExe();
+/// The probe program.
+std::wstring ProbeExe();
+
+std::string ToUtf8(const std::wstring& w);
+std::wstring FromUtf8(const std::string& s);
+
+std::string ReadFileBytes(const std::wstring& path);
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+void CopyFileTo(const std::wstring& from, const std::wstring& to);
+bool PathExists(const std::wstring& path);
+/// The names in a directory, sorted, without "." and "..".
+std::vector<std::wstring> ListDirectory(const std::wstring& dir);
+
+/// A fresh directory under the temporary directory, removed with its tree.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::wstring& path() const { return path_; }
+  /// path() + "\\" + relative; parent directories are created.
+  std::wstring Make(const std::wstring& relative) const;
+  /// Writes a file below path() and returns its full path.
+  std::wstring Write(const std::wstring& relative, const std::string& bytes) const;
+
+ private:
+  std::wstring path_;
+};
+
+/// Writes a copy of launcher.exe with the given entries appended.
+void WriteLauncherCopy(const std::wstring& path,
+                       const std::vector<std::pair<std::string, std::wstring>>& entries);
+
+/// Changes to the environment of a started program: a value, or nullopt to
+/// remove the variable.
+using EnvChanges = std::map<std::wstring, std::optional<std::wstring>>;
+
+struct RunResult {
+  uint32_t exit_code = 0;
+  std::string out;  // bytes written to standard output
+  std::string err;  // bytes written to standard error
+};
+
+/// Runs `command_line` with standard output and error sent to files.
+RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env = {},
+                         const std::wstring& cwd = L"");
+/// Runs `exe` with `args`, each quoted by the usual Windows rules.
+RunResult Run(const std::wstring& exe, const std::vector<std::wstring>& args = {},
+              const EnvChanges& env = {}, const std::wstring& cwd = L"");
+
+/// What the probe received, read from its PROBE_REPORT file.
+struct ProbeReport {
+  std::wstring command_line;
+  std::vector<std::wstring> crt_args;
+  std::vector<std::wstring> argv_args;
+  std::wstring cwd;
+  std::map<std::wstring, std::wstring> env;  // names upper-cased
+  /// The value of an environment variable, or nullopt.
+  std::optional<std::wstring> Env(const std::wstring& name) const;
+};
+ProbeReport ReadProbeReport(const std::wstring& path);
+
+/// "LAUNCHER ERROR: " + text + CR LF, as the launcher writes to a file.
+std::string LauncherErrorLine(const std::string& text);
+/// The system's text for a Windows error code, as the launcher shows it.
+std::string SystemText(uint32_t code);
+
+}  // namespace wharf::testing
+
+#endif  // WHARF_TEST_HARNESS_H_

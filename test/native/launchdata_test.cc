@@ -1,0 +1,174 @@
+// The Linux launchdata command, run as a child process.
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  chmod(path.c_str(), mode);
+}
+
+class LaunchdataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/launchdata_test_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    launcher_ = dir_ + "/launcher.exe";
+    // A stand-in image whose last 8 bytes are zero, as a stripped launcher's are.
+    WriteFile(launcher_, std::string("MZ fake image") + std::string(16, '\0'), 0755);
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  Result Launchdata(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string bin = LAUNCHDATA_BIN;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = dir_ + "/.out", err = dir_ + "/.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    Result r;
+    if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return r;
+  }
+
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir_.c_str());
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir_, launcher_;
+};
+
+TEST_F(LaunchdataTest, WriteAppendsBlockAndTrailerAndDumpReadsItBack) {
+  const std::string out = dir_ + "/app.exe";
+  const std::vector<std::string> values = {"binary_type=Python", "a==b=c", "empty=",
+                                           "spaces= x\ty ", "lines=one\r\ntwo\n",
+                                           "utf8=h\xC3\xA9llo \xF0\x9F\x98\x80"};
+  std::vector<std::string> args = {"write", launcher_, out};
+  args.insert(args.end(), values.begin(), values.end());
+  ASSERT_EQ(Launchdata(args).status, 0);
+
+  std::string block;
+  for (const std::string& v : values) block += v + std::string(1, '\0');
+  std::string trailer(8, '\0');
+  for (int i = 0; i < 8; ++i) trailer[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
+  EXPECT_EQ(ReadFile(out), ReadFile(launcher_) + block + trailer);
+
+  struct stat st;
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+
+  const Result nul = Launchdata({"dump", "-0", out});
+  EXPECT_EQ(nul.status, 0);
+  EXPECT_EQ(nul.out, block);
+  const Result lines = Launchdata({"dump", out});
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.out.substr(0, 19), "binary_type=Python\n");
+}
+
+TEST_F(LaunchdataTest, RefusedWritesLeaveNoOutput) {
+  const std::string out = dir_ + "/app.exe";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"write", launcher_, out, "novalue"}, "expected KEY=VALUE"},
+      {{"write", launcher_, out, "=value"}, "empty key"},
+      {{"write", launcher_, out, "k=1", "k=2"}, "key \"k\" given twice"},
+      {{"write", dir_ + "/missing.exe", out, "k=1"}, "cannot open"},
+      {{"write", launcher_, launcher_, "k=1"}, "same file"},
+      {{"write", launcher_}, "usage:"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Launchdata(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Files(), std::vector<std::string>{"launcher.exe"}) << c.message;
+  }
+}
+
+TEST_F(LaunchdataTest, DumpGivesTheLaunchersReasonsWithStatusOne) {
+  const struct {
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {std::string("MZ") + std::string(8, '\0'), "No data appended, cannot launch anything!"},
+      {"short", "fewer than the 8 of a launch data size"},
+      {std::string("abc") + std::string("\x04\0\0\0\0\0\0\0", 8), "is larger than the 3 bytes"},
+      {std::string("\xff\xff\xff\xff\xff\xff\xff\xff", 8), "Launch data size -1 is negative"},
+      {std::string("x=1\0noeq", 8) + std::string("\x08\0\0\0\0\0\0\0", 8),
+       "Cannot find equal symbol in line: noeq"},
+      {std::string("=v", 2) + std::string("\x02\0\0\0\0\0\0\0", 8),
+       "Key is empty string in line: =v"},
+      {std::string("k=1\0k=2", 7) + std::string("\x07\0\0\0\0\0\0\0", 8),
+       "Duplicated launch info key: k"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir_ + "/f", c.bytes);
+    const Result r = Launchdata({"dump", dir_ + "/f"});
+    EXPECT_EQ(r.status, 1) << c.reason;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(LaunchdataTest, UsageErrorsAndHelp) {
+  EXPECT_EQ(Launchdata({}).status, 2);
+  EXPECT_EQ(Launchdata({"frobnicate"}).status, 2);
+  EXPECT_EQ(Launchdata({"dump", "--bogus", launcher_}).status, 2);
+  const Result help = Launchdata({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("launchdata write LAUNCHER OUTPUT KEY=VALUE..."), std::string::npos);
+}
+
+}  // namespace

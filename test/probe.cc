@@ -1,0 +1,115 @@
+// The stand-in interpreter of the end-to-end tests (python.exe, bash.exe,
+// java.exe, jar.exe). It takes its orders from environment variables only
+// and reports what it received to the file named by PROBE_REPORT:
+//   PROBE_REPORT   file to write the report to (UTF-8 records, see below)
+//   PROBE_EXIT     exit code, decimal or 0x-hex (default 0)
+//   PROBE_STDOUT   text to write to standard output, as UTF-8 bytes
+//   PROBE_STDERR   text to write to standard error, as UTF-8 bytes
+//   PROBE_ECHO     when set, print the command line, the arguments and the
+//                  RUNFILES_* variables to standard output, for people
+//   PROBE_JAR_MANIFEST_COPY  act as jar.exe: create the jar named by the
+//                  second argument and copy the manifest named by the third
+//                  argument to this path
+// A report is a sequence of records "NAME LENGTH\n" + LENGTH bytes + "\n".
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::string ToUtf8(const std::wstring& w) {
+  if (w.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr,
+                      nullptr);
+  return s;
+}
+
+bool GetVar(const wchar_t* name, std::wstring* value) {
+  wchar_t buffer[32768];
+  const DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
+  if (n == 0 || n >= 32768) return false;
+  value->assign(buffer, n);
+  return true;
+}
+
+void Record(std::string* out, const char* name, const std::wstring& value) {
+  const std::string bytes = ToUtf8(value);
+  *out += std::string(name) + " " + std::to_string(bytes.size()) + "\n" + bytes + "\n";
+}
+
+void WriteBytes(HANDLE h, const std::string& bytes) {
+  DWORD written;
+  if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  return ok && written == bytes.size();
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  std::string bytes;
+  char buffer[65536];
+  DWORD n = 0;
+  while (ReadFile(h, buffer, sizeof(buffer), &n, nullptr) && n > 0) bytes.append(buffer, n);
+  CloseHandle(h);
+  return bytes;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::wstring value;
+  std::string report;
+  Record(&report, "cmdline", GetCommandLineW());
+  for (int i = 0; i < argc; ++i) Record(&report, "crt_arg", argv[i]);
+  int shell_argc = 0;
+  wchar_t** shell_argv = CommandLineToArgvW(GetCommandLineW(), &shell_argc);
+  for (int i = 0; shell_argv && i < shell_argc; ++i) Record(&report, "argv_arg", shell_argv[i]);
+  if (shell_argv) LocalFree(shell_argv);
+  wchar_t cwd[32768];
+  const DWORD cwd_length = GetCurrentDirectoryW(32768, cwd);
+  Record(&report, "cwd", std::wstring(cwd, cwd_length < 32768 ? cwd_length : 0));
+  if (wchar_t* env = GetEnvironmentStringsW()) {
+    for (const wchar_t* p = env; *p; p += wcslen(p) + 1) Record(&report, "env", p);
+    FreeEnvironmentStringsW(env);
+  }
+
+  int status = 0;
+  if (GetVar(L"PROBE_JAR_MANIFEST_COPY", &value) && argc >= 4) {
+    const std::string manifest = ReadWholeFile(argv[3]);
+    if (!WriteWholeFile(value, manifest) || !WriteWholeFile(argv[2], "PK-probe-jar")) status = 99;
+  }
+  if (GetVar(L"PROBE_REPORT", &value)) WriteWholeFile(value, report);
+  if (GetVar(L"PROBE_ECHO", &value)) {
+    std::wstring text = L"  command line: " + std::wstring(GetCommandLineW()) + L"\r\n";
+    for (int i = 0; i < argc; ++i) {
+      text += L"  argv[" + std::to_wstring(i) + L"]: " + argv[i] + L"\r\n";
+    }
+    for (const wchar_t* name : {L"RUNFILES_MANIFEST_ONLY", L"RUNFILES_MANIFEST_FILE",
+                                L"RUNFILES_DIR"}) {
+      if (GetVar(name, &value)) text += std::wstring(L"  ") + name + L"=" + value + L"\r\n";
+    }
+    WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), ToUtf8(text));
+  }
+  if (GetVar(L"PROBE_STDOUT", &value)) WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), ToUtf8(value));
+  if (GetVar(L"PROBE_STDERR", &value)) WriteBytes(GetStdHandle(STD_ERROR_HANDLE), ToUtf8(value));
+  if (GetVar(L"PROBE_EXIT", &value)) {
+    ExitProcess(static_cast<UINT>(wcstoul(value.c_str(), nullptr, 0)));
+  }
+  return status;
+}

@@ -1,0 +1,62 @@
+# Shared by the set-up, test and demo scripts: packages, build directories
+# and the private Wine prefix. Source it; do not run it.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build"
+WIN_BUILD="$BUILD/win"
+NATIVE_BUILD="$BUILD/native"
+DIST="$ROOT/dist"
+export WINEPREFIX="$BUILD/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "== installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+
+configure_and_build() {
+  echo "== building (Windows, cross)"
+  cmake -S "$ROOT" -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    >/dev/null
+  cmake --build "$WIN_BUILD" -j "$JOBS" -- --no-print-directory | grep -v '^\[' || true
+  test -f "$WIN_BUILD/launcher.exe"
+  echo "== building (native)"
+  cmake -S "$ROOT" -B "$NATIVE_BUILD" >/dev/null
+  cmake --build "$NATIVE_BUILD" -j "$JOBS" -- --no-print-directory | grep -v '^\[' || true
+  test -x "$NATIVE_BUILD/launchdata"
+}
+
+install_dist() {
+  mkdir -p "$DIST"
+  cp "$WIN_BUILD/launcher.exe" "$DIST/launcher.exe"
+  cp "$NATIVE_BUILD/launchdata" "$DIST/launchdata"
+}
+
+# Creates the prefix on first use (about 10 s) and keeps one wineserver up.
+start_wine() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+  fi
+  setsid wineserver -p </dev/null >/dev/null 2>&1 &
+  trap stop_wine EXIT
+}
+
+stop_wine() { wineserver -k >/dev/null 2>&1 || true; }

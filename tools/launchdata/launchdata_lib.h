@@ -1,0 +1,32 @@
+// Writing and reading launch data: the library behind the `launchdata`
+// command, also linked by the Windows tests. Portable code.
+#ifndef WHARF_TOOLS_LAUNCHDATA_LIB_H_
+#define WHARF_TOOLS_LAUNCHDATA_LIB_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "launcher/launch_data.h"
+
+namespace wharf::launchdata {
+
+using Entry = std::pair<std::string, std::string>;
+
+/// Splits "KEY=VALUE" arguments at their first "="; false with a message for
+/// an argument without "=", an empty key or a key given twice.
+bool ParseAssignments(const std::vector<std::string>& arguments, std::vector<Entry>* entries,
+                      std::string* error);
+
+/// The block (each entry "KEY=VALUE" and one NUL) followed by the 8-byte
+/// little-endian size trailer, ready to append to a launcher copy.
+std::string EncodeLaunchData(const std::vector<Entry>& entries);
+
+/// The entries of the launch data at the end of `file`, in block order; false
+/// with the launcher's own reason.
+bool DecodeLaunchData(launcher::RandomAccessFile* file, std::vector<Entry>* entries,
+                      std::string* error);
+
+}  // namespace wharf::launchdata
+
+#endif  // WHARF_TOOLS_LAUNCHDATA_LIB_H_

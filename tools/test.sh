@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+source "$(dirname "$0")/common.sh"
+install_packages
+configure_and_build
+start_wine
+status=0
+echo "== native tests"
+(cd "$NATIVE_BUILD" && ctest --output-on-failure -j "$JOBS") || status=1
+echo "== Windows tests (under Wine)"
+(cd "$WIN_BUILD" && ctest --output-on-failure -j "$JOBS") || status=1
+exit $status
