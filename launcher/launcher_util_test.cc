@@ -1,1 +1,160 @@
+#include "launcher/launcher_util.h"
+
+#include <set>
+
 #include <gtest/gtest.h>
+
+#include "launcher/launcher_util_testing.h"
+#include "src/main/cpp/util/windows_h.h"
+#include "test/harness.h"
+
+namespace wharf::launcher {
+namespace {
+
+using testing::TempDir;
+
+TEST(LauncherUtil, FileSystemPredicatesAndRemoval) {
+  TempDir tmp;
+  const std::wstring file = tmp.Write(L"f.txt", "x");
+  const std::wstring dir = tmp.Make(L"d");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  EXPECT_TRUE(IsExistingFile(file));
+  EXPECT_FALSE(IsExistingFile(dir));
+  EXPECT_TRUE(IsExistingDirectory(dir));
+  EXPECT_FALSE(IsExistingDirectory(file));
+  EXPECT_FALSE(IsExistingFile(tmp.path() + L"\\missing"));
+  EXPECT_FALSE(IsExistingDirectory(tmp.path() + L"\\missing"));
+  EXPECT_FALSE(IsExistingFile(L""));
+  EXPECT_FALSE(IsExistingDirectory(L""));
+  EXPECT_TRUE(IsExistingFile(tmp.path() + L"/d/../f.txt"));
+
+  const std::wstring long_file = tmp.Write(std::wstring(150, L'a') + L"\\" + std::wstring(150, L'b'), "x");
+  EXPECT_TRUE(IsExistingFile(long_file));
+  EXPECT_TRUE(DeleteFileAt(long_file));
+  EXPECT_FALSE(DeleteFileAt(long_file));
+  EXPECT_TRUE(RemoveDirectoryAt(tmp.path() + L"\\" + std::wstring(150, L'a')));
+  EXPECT_TRUE(DeleteFileAt(file));
+  EXPECT_FALSE(IsExistingFile(file));
+  tmp.Write(L"d\\inside", "x");
+  EXPECT_FALSE(RemoveDirectoryAt(dir));
+}
+
+TEST(LauncherUtilDeathTest, UnconvertiblePathsEndTheProcess) {
+  EXPECT_EXIT(IsExistingFile(L"/usr/bin/bash"), ::testing::ExitedWithCode(1),
+              "^LAUNCHER ERROR: Couldn't convert /usr/bin/bash to absolute Windows path: "
+              "Unix-style paths are unsupported");
+  EXPECT_EXIT(AbsolutePathOrExit(L"//server/share/x"), ::testing::ExitedWithCode(1),
+              "network paths are unsupported");
+  EXPECT_EXIT(DeleteFileAt(L"c:relative"), ::testing::ExitedWithCode(1),
+              "working-directory relative paths are unsupported");
+}
+
+TEST(LauncherUtil, EnvironmentVariables) {
+  std::wstring value = L"untouched";
+  ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", L""));
+  EXPECT_FALSE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
+  EXPECT_FALSE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST_UNSET", &value));
+  EXPECT_EQ(value, L"untouched");
+  ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", L"v\u00e9 x"));
+  EXPECT_TRUE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
+  EXPECT_EQ(value, L"v\u00e9 x");
+  // The longest value Wine keeps.
+  const std::wstring longest(32766, L'L');
+  ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", longest));
+  EXPECT_TRUE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
+  EXPECT_EQ(value, longest);
+}
+
+// A variable longer than any buffer the system allows for one value.
+uint32_t HugeVariable(const wchar_t*, wchar_t* buffer, uint32_t size) {
+  constexpr uint32_t kLength = 40000;
+  if (size <= kLength) {
+    for (uint32_t i = 0; i < size; ++i) buffer[i] = L'?';  // undefined contents
+    return kLength + 1;
+  }
+  for (uint32_t i = 0; i < kLength; ++i) buffer[i] = static_cast<wchar_t>(L'a' + i % 26);
+  buffer[kLength] = L'\0';
+  return kLength;
+}
+
+TEST(LauncherUtil, LongValuesAreReadWhole) {
+  SetGetEnvironmentVariableForTesting(HugeVariable);
+  std::wstring value;
+  const bool ok = ReadEnvironmentVariable(L"ANY", &value);
+  SetGetEnvironmentVariableForTesting(nullptr);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(value.size(), 40000u);
+  EXPECT_EQ(value.find(L'?'), std::wstring::npos);
+  EXPECT_EQ(value.substr(0, 3), L"abc");
+}
+
+TEST(LauncherUtil, RandomNames) {
+  const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::set<std::wstring> seen;
+  for (int i = 0; i < 20; ++i) {
+    const std::wstring s = RandomAlnumString(10);
+    ASSERT_EQ(s.size(), 10u);
+    EXPECT_EQ(s.find_first_not_of(alphabet), std::wstring::npos) << testing::ToUtf8(s);
+    seen.insert(s);
+  }
+  EXPECT_EQ(seen.size(), 20u);
+  EXPECT_EQ(RandomAlnumString(0), L"");
+}
+
+int FailingRandom(unsigned int*) { return 22; }
+
+TEST(LauncherUtilDeathTest, AFailingRandomSourceIsFatal) {
+  EXPECT_EXIT(
+      {
+        SetRandomSourceForTesting(FailingRandom);
+        RandomAlnumString(10);
+      },
+      ::testing::ExitedWithCode(1),
+      "^LAUNCHER ERROR: The secure random source failed \\(rand_s error 22\\)");
+}
+
+TEST(LauncherUtil, ExecutableLongPath) {
+  TempDir tmp;
+  const std::wstring exe = tmp.Write(L"Long Directory Name\\App.exe", "MZ");
+  EXPECT_EQ(ExecutableLongPath(tmp.path() + L"/Long Directory Name/x/../App.exe"), exe);
+  // A path that does not exist: reported, and the absolute path comes back.
+  const std::wstring missing = tmp.path() + L"\\gone\\App.exe";
+  EXPECT_EQ(ExecutableLongPath(missing), missing);
+}
+
+TEST(LauncherUtil, LowercaseWindowsPath) {
+  std::wstring out;
+  ASSERT_TRUE(LowercaseWindowsPath(L"C:\\Foo\\..\\BAR", &out));
+  EXPECT_EQ(out, L"c:\\bar");
+  ASSERT_TRUE(LowercaseWindowsPath(L"C:/\u00c4/B", &out));
+  EXPECT_EQ(out, L"c:\\\u00c4\\b");
+}
+
+TEST(LauncherUtilDeathTest, Reports) {
+  EXPECT_EXIT(
+      {
+        std::wstring out;
+        std::exit(LowercaseWindowsPath(L"//server/share", &out) ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(4),
+      "^LAUNCHER ERROR: Failed to normalize //server/share: network paths are unsupported");
+  EXPECT_EXIT(
+      {
+        std::wstring out;
+        std::exit(ComputeRelativePath(L"C:\\a", L"c:\\b", &out) ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(4),
+      "^LAUNCHER ERROR: Cannot calculate relative path from absolute path under different "
+      "drives.\\s+path = C:\\\\a\\s+base = c:\\\\b");
+  EXPECT_EXIT(
+      {
+        std::wstring out;
+        std::exit(ComputeRelativePath(L"c:\\a", L"b", &out) ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(4),
+      "^LAUNCHER ERROR: Cannot calculate relative path from an absolute and a non-absolute "
+      "path.\\s+path = c:\\\\a\\s+base = b");
+}
+
+}  // namespace
+}  // namespace wharf::launcher

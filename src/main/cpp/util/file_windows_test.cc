@@ -1,1 +1,117 @@
+#include "src/main/cpp/util/file_windows.h"
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
+
+#include "src/main/cpp/util/windows_h.h"
+#include "test/harness.h"
+
+namespace cobalt_util {
+namespace {
+
+using wharf::testing::TempDir;
+
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
+
+class CurrentDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t buffer[32768];
+    saved_.assign(buffer, GetCurrentDirectoryW(32768, buffer));
+  }
+  void TearDown() override { SetCurrentDirectoryW(saved_.c_str()); }
+  std::wstring saved_;
+};
+
+TEST_F(CurrentDirectoryTest, LowercaseAndLongerThanMaxPath) {
+  TempDir tmp;
+  std::wstring dir = L"\\\\?\\" + tmp.path();
+  ASSERT_TRUE(CreateDirectoryW((dir + L"\\MiXed").c_str(), nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryW((tmp.path() + L"\\MiXed").c_str()));
+  EXPECT_EQ(CurrentDirectoryW(), Lower(tmp.path() + L"\\MiXed"));
+  EXPECT_EQ(CurrentDriveLetter(), static_cast<char>(towlower(tmp.path()[0])));
+
+  // Build a directory whose path is well past 260 characters.
+  std::wstring deep = dir;
+  while (deep.size() < 320) {
+    deep += L"\\" + std::wstring(40, L'd');
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  }
+  if (!SetCurrentDirectoryW(deep.c_str())) GTEST_SKIP() << "no long current directory here";
+  EXPECT_EQ(CurrentDirectoryW(), Lower(deep.substr(4)));
+  std::wstring abs;
+  std::string error;
+  ASSERT_TRUE(MakeAbsoluteWindowsPath(L"x\\..\\y", &abs, &error));
+  EXPECT_EQ(abs, L"\\\\?\\" + Lower(deep.substr(4)) + L"\\y");
+}
+
+struct Recorder : DirectoryEntryConsumerW {
+  void OnEntry(const std::wstring& path, bool is_directory) override {
+    entries.emplace_back(path, is_directory);
+  }
+  std::vector<std::pair<std::wstring, bool>> entries;
+};
+
+TEST(Directories, MakeDirectories) {
+  TempDir tmp;
+  const std::wstring deep = tmp.path() + L"\\a\\b\\c";
+  EXPECT_TRUE(MakeDirectoriesW(deep));
+  EXPECT_NE(GetFileAttributesW(deep.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(MakeDirectoriesW(deep));  // exists already
+  EXPECT_TRUE(MakeDirectoriesW(tmp.path().substr(0, 3)));
+  EXPECT_TRUE(MakeDirectoriesW(L"\\\\?\\" + tmp.path().substr(0, 3)));
+  EXPECT_FALSE(MakeDirectoriesW(L""));
+  const std::wstring file = tmp.Write(L"file", "x");
+  EXPECT_FALSE(MakeDirectoriesW(file));
+  EXPECT_FALSE(MakeDirectoriesW(file + L"\\below"));
+  const std::wstring long_path = tmp.path() + L"\\" + std::wstring(120, L'l') + L"\\" +
+                                 std::wstring(120, L'm') + L"\\" + std::wstring(60, L'n');
+  EXPECT_TRUE(MakeDirectoriesW(long_path));
+  EXPECT_NE(GetFileAttributesW((L"\\\\?\\" + long_path).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(DirectoriesDeathTest, UnconvertiblePathsAreFatal) {
+  EXPECT_EXIT(MakeDirectoriesW(L"c:foo"), ::testing::ExitedWithCode(36),
+              "^FATAL: MakeDirectoriesW\\(c:foo\\): working-directory relative paths are "
+              "unsupported");
+  Recorder recorder;
+  EXPECT_EXIT(ForEachDirectoryEntryW(L"//server/share", &recorder), ::testing::ExitedWithCode(36),
+              "^FATAL: ForEachDirectoryEntryW\\(//server/share\\): AsWindowsPath failed: "
+              "network paths are unsupported");
+}
+
+TEST(Directories, EnumerationAndCollection) {
+  TempDir tmp;
+  tmp.Write(L"x\\f", "1");
+  tmp.Write(L"x\\d\\g", "2");
+  tmp.Write(L"x\\d\\e\\h", "3");
+  CreateDirectoryW((tmp.path() + L"\\x\\empty").c_str(), nullptr);
+  const std::wstring x = tmp.path() + L"\\x";
+
+  Recorder recorder;
+  ForEachDirectoryEntryW(x, &recorder);
+  std::sort(recorder.entries.begin(), recorder.entries.end());
+  const std::vector<std::pair<std::wstring, bool>> expected = {
+      {x + L"\\d", true}, {x + L"\\empty", true}, {x + L"\\f", false}};
+  EXPECT_EQ(recorder.entries, expected);
+
+  std::vector<std::wstring> files = {L"kept"};
+  CollectFilesUnderW(x, &files);
+  std::sort(files.begin(), files.end());
+  const std::vector<std::wstring> all = {x + L"\\d\\e\\h", x + L"\\d\\g", x + L"\\f", L"kept"};
+  EXPECT_EQ(files, all);
+
+  Recorder none;
+  ForEachDirectoryEntryW(x + L"\\empty", &none);
+  ForEachDirectoryEntryW(x + L"\\missing", &none);
+  ForEachDirectoryEntryW(L"", &none);
+  ForEachDirectoryEntryW(L"NUL", &none);
+  EXPECT_TRUE(none.entries.empty());
+}
+
+}  // namespace
+}  // namespace cobalt_util
