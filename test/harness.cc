@@ -214,7 +214,7 @@ void WriteLauncherCopy(const std::wstring& path,
 }
 
 RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env,
-                         const std::wstring& cwd) {
+                         const std::wstring& cwd, const BeforeResume& before) {
   TempDir streams;
   const std::wstring out_path = streams.path() + L"\\out";
   const std::wstring err_path = streams.path() + L"\\err";
@@ -231,7 +231,8 @@ RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env
   std::wstring block = EnvironmentBlock(env);
   std::wstring line = command_line;
   const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, &block[0],
+                                      CREATE_UNICODE_ENVIRONMENT | (before ? CREATE_SUSPENDED : 0),
+                                      &block[0],
                                       cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
   const DWORD start_error = GetLastError();
   CloseHandle(out);
@@ -240,6 +241,10 @@ RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env
   if (!started) {
     throw std::runtime_error("cannot start " + ToUtf8(command_line) + ": error " +
                              std::to_string(start_error));
+  }
+  if (before) {
+    before(pi.hProcess);
+    ResumeThread(pi.hThread);
   }
   if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
     TerminateProcess(pi.hProcess, 0xDEAD);

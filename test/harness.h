@@ -5,6 +5,7 @@
 #define WHARF_TEST_HARNESS_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,9 +62,13 @@ struct RunResult {
   std::string err;  // bytes written to standard error
 };
 
+/// Called with the process handle of a program started suspended, before it
+/// runs its first instruction.
+using BeforeResume = std::function<void(void* process)>;
+
 /// Runs `command_line` with standard output and error sent to files.
 RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env = {},
-                         const std::wstring& cwd = L"");
+                         const std::wstring& cwd = L"", const BeforeResume& before = nullptr);
 /// Runs `exe` with `args`, each quoted by the usual Windows rules.
 RunResult Run(const std::wstring& exe, const std::vector<std::wstring>& args = {},
               const EnvChanges& env = {}, const std::wstring& cwd = L"");

@@ -1,1 +1,124 @@
-#include <gtest/gtest.h>
+// Python targets: interpreter resolution, the main file, arguments, the
+// command-line limit, standard streams and print-only mode.
+#include <windows.h>
+
+#include "test/launcher_fixture.h"
+
+namespace wharf::testing {
+namespace {
+
+class PythonTest : public LauncherTest {
+ protected:
+  PythonTest() { python_ = InstallProbe(L"bin\\python.exe"); }
+  Entries Keys(const std::wstring& python, Entries extra = {{"python_file_short_path", L"app.py"}}) {
+    Entries e = {{"binary_type", L"Python"},
+                 {"workspace_name", L"ws"},
+                 {"symlink_runfiles_enabled", L"0"},
+                 {"python_bin_path", python}};
+    e.insert(e.end(), extra.begin(), extra.end());
+    return e;
+  }
+  std::wstring python_;
+};
+
+TEST_F(PythonTest, InterpreterResolution) {
+  // A bare name is left to the system's search (the probe's directory is on PATH).
+  const EnvChanges on_path = {{L"PATH", tmp().path() + L"\\bin;C:\\windows\\system32"}};
+  for (const wchar_t* bare : {L"python", L"python.exe", L"python.EXE"}) {
+    const RunResult r = RunTarget(WriteTarget(L"bare.exe", Keys(bare)), {}, on_path);
+    ASSERT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(Report().command_line.rfind(L"\"python.exe\" ", 0), 0u) << ToUtf8(Report().command_line);
+  }
+  // An absolute path is used as it is.
+  EXPECT_EQ(RunTarget(WriteTarget(L"abs.exe", Keys(python_))).exit_code, 0u);
+  EXPECT_EQ(Report().command_line.rfind(L"\"" + python_ + L"\" ", 0), 0u);
+  // "Python" is not the bare name: it goes through the MANIFEST.
+  tmp().Write(L"cased.exe.runfiles_manifest", ToUtf8(L"Python " + python_ + L"\n"));
+  EXPECT_EQ(RunTarget(WriteTarget(L"cased.exe", Keys(L"Python", {{"use_zip_file", L"0"}}))).exit_code, 0u);
+  EXPECT_EQ(Report().crt_args.at(0), python_);
+}
+
+TEST_F(PythonTest, MainFileBesideTheLauncher) {
+  const std::wstring zip = WriteTarget(L"out\\tool.exe", Keys(python_, {{"use_zip_file", L"1"}}));
+  ASSERT_EQ(RunTarget(zip).exit_code, 0u);
+  EXPECT_EQ(Report().crt_args.at(1), tmp().path() + L"\\out\\tool.zip");
+  const std::wstring plain = WriteTarget(L"out\\tool.exe", Keys(python_, {{"use_zip_file", L"0"}}));
+  ASSERT_EQ(RunTarget(plain).exit_code, 0u);
+  EXPECT_EQ(Report().crt_args.at(1), tmp().path() + L"\\out\\tool");
+  const RunResult missing = RunTarget(WriteTarget(L"out\\tool.exe", Keys(python_, {})));
+  EXPECT_EQ(missing.exit_code, 1u);
+  EXPECT_EQ(missing.err, LauncherErrorLine("Cannot find key \"use_zip_file\" from launch data.\n"));
+}
+
+TEST_F(PythonTest, HardArgumentsArriveOneForOne) {
+  const std::vector<std::wstring> args = {
+      L"",        L"plain",       L"two words",    L"\"",            L"a\"b",
+      L"a\\\"b",  L"a\\\\\"b",    L"trail\\",      L"sp trail\\\\",  L"tab\there",
+      L"\t",      L"caf\u00e9",   L"\u4e2d \u6587", L"\U0001F600",   L"--flag=\"x y\"",
+      L"'single'", L"%PATH%",     L"c:\\dir\\",    L"\\\\server\\share",
+  };
+  const RunResult r = RunTarget(WriteTarget(L"app.exe", Keys(python_)), args);
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  const ProbeReport report = Report();
+  std::vector<std::wstring> expected = {python_, tmp().path() + L"\\app.exe.runfiles"};
+  for (wchar_t& c : expected[1]) c = static_cast<wchar_t>(towlower(c));
+  expected[1] += L"/ws/app.py";
+  expected.insert(expected.end(), args.begin(), args.end());
+  EXPECT_EQ(report.crt_args, expected);
+  EXPECT_EQ(report.argv_args, expected);
+}
+
+TEST_F(PythonTest, MissingInterpreter) {
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(L"python"));
+  const RunResult r = RunTarget(exe, {L"x"}, {{L"PATH", tmp().path() + L"\\nowhere"}});
+  EXPECT_EQ(r.exit_code, 2u);
+  std::wstring main_file = tmp().path() + L"\\app.exe.runfiles";
+  for (wchar_t& c : main_file) c = static_cast<wchar_t>(towlower(c));
+  EXPECT_EQ(r.err, LauncherErrorLine("Cannot launch process: \"python.exe\" " + ToUtf8(main_file) +
+                                     "/ws/app.py x\nReason: (error: 2): " + SystemText(2)));
+}
+
+TEST_F(PythonTest, CommandLineLimit) {
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
+  std::wstring main_file = tmp().path() + L"\\app.exe.runfiles";
+  for (wchar_t& c : main_file) c = static_cast<wchar_t>(towlower(c));
+  main_file += L"/ws/app.py";
+  // "\"python\" main pad": pad fills the line up to the length wanted.
+  const size_t fixed = 2 + python_.size() + 1 + main_file.size() + 1;
+  const std::wstring longest(32766 - fixed, L'x');
+  const RunResult fits = RunTarget(exe, {longest});
+  ASSERT_EQ(fits.exit_code, 0u) << fits.err.substr(0, 200);
+  EXPECT_EQ(Report().command_line.size(), 32766u);
+  EXPECT_EQ(Report().crt_args.back(), longest);
+
+  const std::wstring one_more = longest + L"x";
+  const RunResult too_long = RunTarget(exe, {one_more});
+  EXPECT_EQ(too_long.exit_code, 1u);
+  EXPECT_EQ(too_long.err, LauncherErrorLine("Command line too long: \"" + ToUtf8(python_) + "\" " +
+                                            ToUtf8(main_file) + " " + ToUtf8(one_more)));
+}
+
+TEST_F(PythonTest, StandardStreamsPassThrough) {
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
+  const std::wstring big(20000, L'o');
+  const RunResult r = RunTarget(exe, {}, {{L"PROBE_STDOUT", L"out \u00e9\n" + big}, {L"PROBE_STDERR", L"err\r\n"}});
+  EXPECT_EQ(r.exit_code, 0u);
+  EXPECT_EQ(r.out, "out \xC3\xA9\n" + ToUtf8(big));
+  EXPECT_EQ(r.err, "err\r\n");
+}
+
+TEST_F(PythonTest, PrintLauncherCommand) {
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
+  const RunResult r = RunTarget(exe, {L"a b", L"--print_launcher_command", L"caf\u00e9"},
+                                {{L"RUNFILES_DIR", std::nullopt}});
+  EXPECT_EQ(r.exit_code, 0u);
+  EXPECT_EQ(r.err, "");
+  std::wstring main_file = tmp().path() + L"\\app.exe.runfiles";
+  for (wchar_t& c : main_file) c = static_cast<wchar_t>(towlower(c));
+  EXPECT_EQ(r.out, ToUtf8(python_ + L"\r\n" + main_file + L"/ws/app.py\r\n\"a b\"\r\n"
+                                              L"--print_launcher_command\r\ncaf\u00e9\r\n"));
+  EXPECT_FALSE(PathExists(report_path()));  // nothing was started
+}
+
+}  // namespace
+}  // namespace wharf::testing

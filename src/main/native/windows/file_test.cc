@@ -107,6 +107,11 @@ TEST(GetLongPath, ExpandsAndReports) {
   EXPECT_EQ(GetLongPath(L"relative\\x", &result),
             kFile + L"173): GetLongPath(relative\\x): expected an absolute Windows path");
   EXPECT_EQ(result, L"old");
+}
+
+TEST(GetLongPath, ReportsAMissingPath) {
+  TempDir tmp;
+  std::wstring result = L"old";
   const std::wstring missing = tmp.path() + L"\\missing";
   const std::wstring error = GetLongPath(missing.c_str(), &result);
   if (error.empty()) GTEST_SKIP() << "Wine expands names that do not exist";

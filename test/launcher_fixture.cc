@@ -1,0 +1,32 @@
+#include "test/launcher_fixture.h"
+
+#include <windows.h>
+
+namespace wharf::testing {
+
+LauncherTest::LauncherTest() = default;
+
+std::wstring LauncherTest::InstallProbe(const std::wstring& relative) {
+  const std::wstring path = tmp_.Make(relative);
+  CopyFileTo(ProbeExe(), path);
+  return path;
+}
+
+std::wstring LauncherTest::WriteTarget(const std::wstring& relative, const Entries& entries) {
+  const std::wstring path = tmp_.Make(relative);
+  WriteLauncherCopy(path, entries);
+  return path;
+}
+
+RunResult LauncherTest::RunTarget(const std::wstring& exe, const std::vector<std::wstring>& args,
+                                  EnvChanges env, const std::wstring& cwd) {
+  DeleteFileW(report_path().c_str());
+  env.emplace(L"PROBE_REPORT", report_path());
+  for (const wchar_t* name : {L"RUNFILES_DIR", L"RUNFILES_MANIFEST_FILE", L"RUNFILES_MANIFEST_ONLY",
+                              L"JAVA_RUNFILES", L"TEST_TMPDIR", L"JVM_FLAGS"}) {
+    env.emplace(name, std::nullopt);
+  }
+  return testing::Run(exe, args, env, cwd);
+}
+
+}  // namespace wharf::testing
