@@ -5,11 +5,14 @@
 //   PROBE_EXIT     exit code, decimal or 0x-hex (default 0)
 //   PROBE_STDOUT   text to write to standard output, as UTF-8 bytes
 //   PROBE_STDERR   text to write to standard error, as UTF-8 bytes
+//   PROBE_SLEEP_MS milliseconds to sleep before exiting
 //   PROBE_ECHO     when set, print the command line, the arguments and the
 //                  RUNFILES_* variables to standard output, for people
-//   PROBE_JAR_MANIFEST_COPY  act as jar.exe: create the jar named by the
-//                  second argument and copy the manifest named by the third
-//                  argument to this path
+// Started as a jar tool (first argument "cvfm") it creates the jar named by
+// the second argument, and obeys two variables of its own instead:
+//   PROBE_JAR_MANIFEST_COPY  where to copy the manifest named by the third
+//                  argument
+//   PROBE_JAR_EXIT exit code of the jar tool (default 0)
 // A report is a sequence of records "NAME LENGTH\n" + LENGTH bytes + "\n".
 #include <windows.h>
 #include <shellapi.h>
@@ -89,11 +92,15 @@ int wmain(int argc, wchar_t** argv) {
     FreeEnvironmentStringsW(env);
   }
 
-  int status = 0;
-  if (GetVar(L"PROBE_JAR_MANIFEST_COPY", &value) && argc >= 4) {
-    const std::string manifest = ReadWholeFile(argv[3]);
-    if (!WriteWholeFile(value, manifest) || !WriteWholeFile(argv[2], "PK-probe-jar")) status = 99;
+  if (argc == 4 && std::wstring(argv[1]) == L"cvfm") {
+    int status = WriteWholeFile(argv[2], "PK-probe-jar") ? 0 : 99;
+    if (GetVar(L"PROBE_JAR_MANIFEST_COPY", &value) && !WriteWholeFile(value, ReadWholeFile(argv[3]))) {
+      status = 98;
+    }
+    if (GetVar(L"PROBE_JAR_EXIT", &value)) status = static_cast<int>(wcstoul(value.c_str(), nullptr, 0));
+    return status;
   }
+  int status = 0;
   if (GetVar(L"PROBE_REPORT", &value)) WriteWholeFile(value, report);
   if (GetVar(L"PROBE_ECHO", &value)) {
     std::wstring text = L"  command line: " + std::wstring(GetCommandLineW()) + L"\r\n";
@@ -108,6 +115,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (GetVar(L"PROBE_STDOUT", &value)) WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), ToUtf8(value));
   if (GetVar(L"PROBE_STDERR", &value)) WriteBytes(GetStdHandle(STD_ERROR_HANDLE), ToUtf8(value));
+  if (GetVar(L"PROBE_SLEEP_MS", &value)) Sleep(wcstoul(value.c_str(), nullptr, 0));
   if (GetVar(L"PROBE_EXIT", &value)) {
     ExitProcess(static_cast<UINT>(wcstoul(value.c_str(), nullptr, 0)));
   }

@@ -55,8 +55,15 @@ start_wine() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # D: is a second drive for the tests of paths on other drives.
+  mkdir -p "$BUILD/drive_d"
+  ln -sfn "$BUILD/drive_d" "$WINEPREFIX/dosdevices/d:"
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   trap stop_wine EXIT
+  # The first program of a wineserver session starts Wine's services, which
+  # would keep the caller's output pipes open (ctest waits on them): start
+  # them here with nowhere to write.
+  wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
 }
 
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }

@@ -1,0 +1,250 @@
+// Java targets: JVM arguments, wrapper flags, the classpath jar and its
+// cleanup, single-jar and print modes.
+#include <windows.h>
+
+#include <thread>
+
+#include "test/launcher_fixture.h"
+
+namespace wharf::testing {
+namespace {
+
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
+
+class JavaTest : public LauncherTest {
+ protected:
+  JavaTest() {
+    java_ = InstallProbe(L"jdk\\bin\\java.exe");
+    jar_ = InstallProbe(L"jdk\\bin\\jar.exe");
+    root_ = Lower(tmp().path() + L"\\app.exe.runfiles");
+  }
+  std::wstring Target(Entries extra = {}, const std::wstring& name = L"app.exe") {
+    Entries e = {{"binary_type", L"Java"},
+                 {"workspace_name", L"ws"},
+                 {"symlink_runfiles_enabled", L"0"},
+                 {"java_bin_path", java_},
+                 {"jar_bin_path", jar_},
+                 {"java_start_class", L"com.example.Main"},
+                 {"classpath", L"a/x.jar;b/y.jar"},
+                 {"jvm_flags", L"-Dgreeting=hello world\t-ea"}};
+    for (const auto& [key, value] : extra) {
+      bool replaced = false;
+      for (auto& entry : e) {
+        if (entry.first == key) entry.second = value, replaced = true;
+      }
+      if (!replaced) e.emplace_back(key, value);
+    }
+    return WriteTarget(name, e);
+  }
+  // The files the launcher left beside itself (the probe report aside).
+  std::vector<std::wstring> Leftovers() const {
+    std::vector<std::wstring> names;
+    for (const std::wstring& n : ListDirectory(tmp().path())) {
+      if (n != L"jdk" && n != L"probe-report" && n.rfind(L"app", 0) != 0) continue;
+      if (n == L"app.exe" || n == L"jdk" || n == L"probe-report") continue;
+      names.push_back(n);
+    }
+    return names;
+  }
+  std::wstring java_, jar_, root_;
+};
+
+TEST_F(JavaTest, JvmArgumentsInOrder) {
+  const RunResult r = RunTarget(
+      Target(), {L"--debug", L"--jvm_flag=-Dcmd=1", L"--main_advice=com.example.Advice", L"arg one", L"--debug"},
+      {{L"JVM_FLAGS", L"-Xmx1g  -Xss4m"},
+       {L"TEST_TMPDIR", tmp().path()},
+       {L"DEFAULT_JVM_DEBUG_SUSPEND", L"n"},
+       {L"PERSISTENT_TEST_RUNNER", L"true"}});
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  const ProbeReport report = Report();
+  const std::vector<std::wstring> expected = {
+      java_,
+      L"-classpath",
+      root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar;",
+      L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=5005,quiet=y",
+      L"-Xmx1g",
+      L"",
+      L"-Xss4m",
+      L"-Dgreeting=hello world",
+      L"-ea",
+      L"-Djava.io.tmpdir=" + tmp().path(),
+      L"-Dcmd=1",
+      L"com.example.Advice",
+      L"com.example.Main",
+      L"arg one",
+      L"--debug"};
+  EXPECT_EQ(report.crt_args, expected);
+  EXPECT_NE(report.command_line.find(L" -Xmx1g \"\" -Xss4m "), std::wstring::npos);
+  EXPECT_EQ(report.Env(L"JAVA_RUNFILES"), tmp().path() + L"\\app.exe.runfiles");
+}
+
+TEST_F(JavaTest, DebuggerDefaultsAndTemporaryDirectory) {
+  const std::wstring exe = Target({{"jvm_flags", L""}});
+  const std::wstring file = tmp().Write(L"a-file", "x");
+  for (const auto& tmpdir : {std::optional<std::wstring>(file), std::optional<std::wstring>(tmp().path() + L"\\missing"),
+                             std::optional<std::wstring>()}) {
+    const RunResult r = RunTarget(exe, {L"--debug"},
+                                  {{L"TEST_TMPDIR", tmpdir}, {L"PERSISTENT_TEST_RUNNER", L"TRUE"},
+                                   {L"JAVA_RUNFILES", L"c:\\given"}});
+    ASSERT_EQ(r.exit_code, 0u) << r.err;
+    const ProbeReport report = Report();
+    const std::vector<std::wstring> expected = {
+        java_, L"-classpath", root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar;",
+        L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=y,address=5005", L"com.example.Main"};
+    EXPECT_EQ(report.crt_args, expected);
+    EXPECT_EQ(report.Env(L"JAVA_RUNFILES"), L"c:\\given");
+  }
+}
+
+TEST_F(JavaTest, InvalidWrappedFlag) {
+  const RunResult r = RunTarget(Target(), {L"x", L"--wrapper_script_flag=--verbose"});
+  EXPECT_EQ(r.exit_code, 1u);
+  EXPECT_EQ(r.err, LauncherErrorLine("invalid wrapper argument '--wrapper_script_flag=--verbose'"));
+  EXPECT_FALSE(PathExists(report_path()));
+}
+
+TEST_F(JavaTest, ClassPathLimit) {
+  const std::wstring exe = Target();
+  const size_t length = (root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar;").size();
+  const struct {
+    std::wstring flag;
+    bool jar;
+  } cases[] = {
+      {L"--classpath_limit=" + std::to_wstring(length), false},
+      {L"--classpath_limit=" + std::to_wstring(length - 1), true},
+      {L"--classpath_limit=-1", false},
+      {L"--classpath_limit=0", true},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunTarget(exe, {c.flag}, {{L"PROBE_JAR_MANIFEST_COPY", tmp().path() + L"\\m"}});
+    ASSERT_EQ(r.exit_code, 0u) << r.err;
+    const std::wstring cp = Report().crt_args.at(2);
+    if (c.jar) {
+      EXPECT_EQ(cp.rfind(tmp().path() + L"\\app-", 0), 0u) << ToUtf8(cp);
+      EXPECT_EQ(cp.substr(cp.size() - 14), L"-classpath.jar");
+      EXPECT_EQ(ReadFileBytes(tmp().path() + L"\\m"),
+                "Manifest-Version: 1.0\r\nClass-Path: app.exe.runfiles/ws/a/x.jar app.exe.runfiles/ws/b/y.jar\r\n");
+    } else {
+      EXPECT_EQ(cp.size(), length);
+    }
+    EXPECT_EQ(Leftovers(), std::vector<std::wstring>{}) << ToUtf8(c.flag);  // jar, manifest, junction base gone
+    DeleteFileW((tmp().path() + L"\\m").c_str());
+  }
+}
+
+TEST_F(JavaTest, ClassPathEntriesWithSpacesAndNonAscii) {
+  const std::wstring lib = tmp().path() + L"\\my lib\\caf\u00e9.jar";
+  const RunResult r = RunTarget(Target({{"classpath", lib + L";rel/x.jar;../other/z.jar"}}),
+                                {L"--classpath_limit=0"},
+                                {{L"PROBE_JAR_MANIFEST_COPY", tmp().path() + L"\\m"}});
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  EXPECT_EQ(ReadFileBytes(tmp().path() + L"\\m"),
+            "Manifest-Version: 1.0\r\n"
+            "Class-Path: my%20lib/caf%C3%A9.jar app.exe.runfiles/ws/rel/x.jar app.ex\r\n"  // 71
+            " e.runfiles/other/z.jar\r\n");
+}
+
+TEST_F(JavaTest, JarIsDeletedWhateverHappensToTheJvm) {
+  // java cannot be started
+  const std::wstring missing_java = Target({{"java_bin_path", tmp().path() + L"\\no\\java.exe"}});
+  const RunResult no_java = RunTarget(missing_java, {L"--classpath_limit=0"});
+  EXPECT_EQ(no_java.exit_code, 2u);
+  EXPECT_EQ(no_java.err.rfind("LAUNCHER ERROR: Cannot launch process: \"" + ToUtf8(tmp().path()) + "\\no\\java.exe\" -classpath ", 0), 0u)
+      << no_java.err;
+  EXPECT_EQ(Leftovers(), std::vector<std::wstring>{});
+
+  // print-only mode among the program arguments
+  const RunResult printed = RunTarget(Target(), {L"--classpath_limit=0", L"--print_launcher_command"});
+  EXPECT_EQ(printed.exit_code, 0u);
+  EXPECT_EQ(printed.out.rfind(ToUtf8(java_) + "\r\n-classpath\r\n" + ToUtf8(tmp().path()) + "\\app-", 0), 0u)
+      << printed.out;
+  EXPECT_EQ(Leftovers(), std::vector<std::wstring>{});
+
+  // the JVM's own exit code
+  EXPECT_EQ(RunTarget(Target(), {L"--classpath_limit=0"}, {{L"PROBE_EXIT", L"0xC000013A"}}).exit_code,
+            0xC000013Au);
+  EXPECT_EQ(Leftovers(), std::vector<std::wstring>{});
+}
+
+TEST_F(JavaTest, AFailingJarToolIsFatal) {
+  const RunResult r = RunTarget(Target(), {L"--classpath_limit=0"}, {{L"PROBE_JAR_EXIT", L"1"}});
+  EXPECT_EQ(r.exit_code, 1u);
+  ASSERT_EQ(r.err.rfind("LAUNCHER ERROR: Couldn't create classpath jar: " + ToUtf8(tmp().path()) + "\\app-", 0), 0u)
+      << r.err;
+  // The manifest stays, as after any fatal error.
+  bool manifest_left = false;
+  for (const std::wstring& n : Leftovers()) manifest_left |= n.find(L".jar_manifest") != std::wstring::npos;
+  EXPECT_TRUE(manifest_left);
+}
+
+TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
+  if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
+  const RunResult r = RunTarget(Target({{"classpath", L"D:\\lib\\c.jar"}}), {L"--classpath_limit=0"});
+  EXPECT_EQ(r.exit_code, 1u);
+  const std::string prefix = "LAUNCHER ERROR: CreateClasspathJar failed: ERROR: src/main/native/windows/file(";
+  EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("): DeviceIoControl(\\\\?\\" + ToUtf8(Lower(tmp().path())) + "\\app.exe.j\\"),
+            std::string::npos) << r.err;
+}
+
+TEST_F(JavaTest, SingleJarAndPrintModes) {
+  const RunResult no_deploy = RunTarget(Target(), {L"--singlejar"});
+  EXPECT_EQ(no_deploy.exit_code, 1u);
+  EXPECT_EQ(no_deploy.err, LauncherErrorLine("Option --singlejar was passed, but " + ToUtf8(tmp().path()) +
+                                             "\\app_deploy.jar does not exist.\n  (You may need to build it explicitly.)"));
+  tmp().Write(L"app_deploy.jar", "PK");
+  Entries without_classpath = {{"classpath", L"ignored"}};
+  const RunResult deploy = RunTarget(Target(), {L"--singlejar"});
+  ASSERT_EQ(deploy.exit_code, 0u) << deploy.err;
+  EXPECT_EQ(Report().crt_args.at(2), tmp().path() + L"\\app_deploy.jar;");
+
+  const RunResult flag = RunTarget(WriteTarget(L"p.exe", {{"binary_type", L"Java"},
+                                                          {"workspace_name", L"ws"},
+                                                          {"symlink_runfiles_enabled", L"0"},
+                                                          {"java_bin_path", java_}}),
+                                   {L"--print_javabin"});
+  EXPECT_EQ(flag.exit_code, 0u);
+  EXPECT_EQ(flag.out, ToUtf8(java_) + "\r\n");
+  const RunResult key = RunTarget(Target({{"java_start_class", L"--print_javabin"}}));
+  EXPECT_EQ(key.exit_code, 0u);
+  EXPECT_EQ(key.out, ToUtf8(java_) + "\r\n");
+  EXPECT_FALSE(PathExists(report_path()));
+  const RunResult no_java_key = RunTarget(WriteTarget(L"q.exe", {{"binary_type", L"Java"},
+                                                                 {"workspace_name", L"ws"},
+                                                                 {"symlink_runfiles_enabled", L"0"}}),
+                                          {L"--print_javabin"});
+  EXPECT_EQ(no_java_key.err, LauncherErrorLine("Cannot find key \"java_bin_path\" from launch data.\n"));
+}
+
+TEST_F(JavaTest, OverlappingRunsKeepEachOthersJunctionDirectories) {
+  const std::wstring exe = Target();
+  const std::wstring base = Lower(tmp().path() + L"\\app.exe.j");
+  // A run that was killed left its directory, with a lock nobody holds.
+  tmp().Write(L"app.exe.j\\KilledRun0\\.lock", "");
+  // A long run starts first; a short one runs and ends while it is running.
+  EnvChanges slow = {{L"PROBE_SLEEP_MS", L"4000"}, {L"PROBE_REPORT", tmp().path() + L"\\slow-report"},
+                     {L"RUNFILES_DIR", std::nullopt}};
+  std::wstring line = L"\"" + exe + L"\" --classpath_limit=0";
+  HANDLE slow_process = nullptr;
+  std::thread slow_run([&] { RunCommandLine(line, slow, L"", [&](void* p) { slow_process = p; }); });
+  std::vector<std::wstring> during;
+  for (int i = 0; i < 100 && during.size() < 1; ++i) {
+    Sleep(50);
+    during = ListDirectory(base);
+    for (auto it = during.begin(); it != during.end();) it = *it == L"KilledRun0" ? during.erase(it) : it + 1;
+  }
+  ASSERT_EQ(during.size(), 1u) << "the slow run made no directory";
+  const RunResult quick = RunTarget(exe, {L"--classpath_limit=0"});
+  EXPECT_EQ(quick.exit_code, 0u) << quick.err;
+  EXPECT_EQ(quick.err, "");
+  EXPECT_EQ(ListDirectory(base), during);  // the killed run's directory is gone, the slow run's stays
+  slow_run.join();
+  EXPECT_FALSE(PathExists(base));
+}
+
+}  // namespace
+}  // namespace wharf::testing
