@@ -1,12 +1,72 @@
 #include "launcher/process.h"
 
+#include <atomic>
 #include <vector>
 
 #include "launcher/messages.h"
+#include "launcher/supervision.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
+namespace {
+
+// The child runs in a job that kills it, and everything it starts, when the
+// launcher's handle to the job closes, however the launcher ends. Only a
+// process started with CREATE_BREAKAWAY_FROM_JOB leaves it.
+cobalt_util::ScopedKernelHandle MakeKillOnCloseJob() {
+  cobalt_util::ScopedKernelHandle job(::CreateJobObjectW(nullptr, nullptr));
+  if (!job.valid()) return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof(limits))) {
+    job.reset();
+  }
+  return job;
+}
+
+class RunningChild : public ChildSupervisor {
+ public:
+  RunningChild(HANDLE process, HANDLE job) : process_(process), job_(job) {}
+  void ReleaseChildFromJob() override {
+    if (job_ == nullptr) return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    ::SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+  }
+  void WaitForChild() override { ::WaitForSingleObject(process_, INFINITE); }
+
+ private:
+  HANDLE process_;
+  HANDLE job_;
+};
+
+std::atomic<RunningChild*> g_running_child{nullptr};
+
+// Runs on a thread of the system's while the main thread waits or finishes.
+BOOL WINAPI OnControlEvent(DWORD event) {
+  return HandleControlEvent(event, g_running_child.load()) ? TRUE : FALSE;
+}
+
+// Names the running child to the control handler for as long as it lives.
+// The handler itself stays installed from the first child on: Ctrl-C reaches
+// the launcher and its child independently, often after the child has ended,
+// and the launcher must survive it to return the child's code and clean up.
+// A handler routine, unlike SetConsoleCtrlHandler(NULL, TRUE), is not
+// inherited by the child.
+class ControlHandlerScope {
+ public:
+  explicit ControlHandlerScope(RunningChild* child) {
+    static const bool installed = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
+    (void)installed;
+    g_running_child.store(child);
+  }
+  ~ControlHandlerScope() { g_running_child.store(nullptr); }
+};
+
+}  // namespace
 
 uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
   // CreateProcessW may write to the command line it is given.
@@ -15,9 +75,11 @@ uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE,
-                        no_window ? CREATE_NO_WINDOW : 0, nullptr, nullptr, &startup,
-                        &info)) {
+  cobalt_util::ScopedKernelHandle job = MakeKillOnCloseJob();
+  // Suspended, so that the child is in the job before its first instruction.
+  const DWORD flags = (no_window ? CREATE_NO_WINDOW : 0) | (job.valid() ? CREATE_SUSPENDED : 0);
+  if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                        &startup, &info)) {
     const DWORD code = ::GetLastError();
     const std::string reason = DescribeLastWindowsError();
     ReportLauncherError(L"Cannot launch process: %s\nReason: %hs", command_line.c_str(),
@@ -27,13 +89,17 @@ uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
   // Declared in this order so that the process handle closes first.
   cobalt_util::ScopedKernelHandle thread(info.hThread);
   cobalt_util::ScopedKernelHandle process(info.hProcess);
+  // A parent job that forbids this leaves the child outside any job.
+  if (job.valid() && !::AssignProcessToJobObject(job.get(), process.get())) job.reset();
+  RunningChild running(process.get(), job.get());
+  ControlHandlerScope handler(&running);
+  if (flags & CREATE_SUSPENDED) ::ResumeThread(thread.get());
   ::WaitForSingleObject(process.get(), INFINITE);
   DWORD exit_code = 0;
   if (!::GetExitCodeProcess(process.get(), &exit_code)) {
     const DWORD code = ::GetLastError();
     const std::string reason = DescribeLastWindowsError();
-    ReportLauncherError(L"Cannot read the exit code of the child process: %hs",
-                        reason.c_str());
+    ReportLauncherError(L"Cannot read the exit code of the child process: %hs", reason.c_str());
     return code;
   }
   return exit_code;

@@ -261,6 +261,27 @@ RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env
   return result;
 }
 
+void* StartCommandLine(const std::wstring& command_line, const EnvChanges& env) {
+  HANDLE null_out = InheritableFile(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+  HANDLE null_in = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = null_in;
+  si.hStdOutput = null_out;
+  si.hStdError = null_out;
+  PROCESS_INFORMATION pi = {};
+  std::wstring block = EnvironmentBlock(env);
+  std::wstring line = command_line;
+  const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
+                                      CREATE_UNICODE_ENVIRONMENT, &block[0], nullptr, &si, &pi);
+  CloseHandle(null_out);
+  CloseHandle(null_in);
+  if (!started) throw std::runtime_error("cannot start " + ToUtf8(command_line));
+  CloseHandle(pi.hThread);
+  return pi.hProcess;
+}
+
 RunResult Run(const std::wstring& exe, const std::vector<std::wstring>& args,
               const EnvChanges& env, const std::wstring& cwd) {
   std::wstring line = Quote(exe);

@@ -69,6 +69,10 @@ using BeforeResume = std::function<void(void* process)>;
 /// Runs `command_line` with standard output and error sent to files.
 RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env = {},
                          const std::wstring& cwd = L"", const BeforeResume& before = nullptr);
+/// Starts `command_line` with its standard streams on NUL and returns its
+/// process handle, which the caller closes.
+void* StartCommandLine(const std::wstring& command_line, const EnvChanges& env = {});
+
 /// Runs `exe` with `args`, each quoted by the usual Windows rules.
 RunResult Run(const std::wstring& exe, const std::vector<std::wstring>& args = {},
               const EnvChanges& env = {}, const std::wstring& cwd = L"");

@@ -6,6 +6,11 @@
 //   PROBE_STDOUT   text to write to standard output, as UTF-8 bytes
 //   PROBE_STDERR   text to write to standard error, as UTF-8 bytes
 //   PROBE_SLEEP_MS milliseconds to sleep before exiting
+//   PROBE_PID_FILE file to append "child PID" to, then the PIDs of what it
+//                  spawns ("spawned PID", "breakaway PID"), then "ready"
+//   PROBE_SPAWN    command line of a process to start (it inherits no PROBE_SPAWN*)
+//   PROBE_SPAWN_BREAKAWAY  the same, started with CREATE_BREAKAWAY_FROM_JOB
+//   PROBE_CTRL_C_EXIT  on Ctrl-C or Ctrl-Break, exit with this code
 //   PROBE_ECHO     when set, print the command line, the arguments and the
 //                  RUNFILES_* variables to standard output, for people
 // Started as a jar tool (first argument "cvfm") it creates the jar named by
@@ -73,6 +78,60 @@ std::string ReadWholeFile(const std::wstring& path) {
   return bytes;
 }
 
+void AppendLine(const std::wstring& path, const std::string& line) {
+  HANDLE h = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  WriteBytes(h, line + "\n");
+  CloseHandle(h);
+}
+
+DWORD Spawn(std::wstring command_line, DWORD flags) {
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, &command_line[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                      &si, &pi)) {
+    return 0;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return pi.dwProcessId;
+}
+
+UINT g_ctrl_c_exit = 0;
+std::wstring g_pid_file;
+
+BOOL WINAPI OnCtrlC(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (!g_pid_file.empty()) AppendLine(g_pid_file, "interrupted");
+  ExitProcess(g_ctrl_c_exit);
+}
+
+// Supervision orders: report, spawn, handle Ctrl-C.
+void Supervise() {
+  std::wstring value, pid_file;
+  if (GetVar(L"PROBE_CTRL_C_EXIT", &value)) {
+    g_ctrl_c_exit = static_cast<UINT>(wcstoul(value.c_str(), nullptr, 0));
+    SetConsoleCtrlHandler(OnCtrlC, TRUE);
+  }
+  if (!GetVar(L"PROBE_PID_FILE", &pid_file)) return;
+  g_pid_file = pid_file;
+  SetEnvironmentVariableW(L"PROBE_PID_FILE", nullptr);
+  AppendLine(pid_file, "child " + std::to_string(GetCurrentProcessId()));
+  std::wstring spawn, breakaway;
+  const bool has_spawn = GetVar(L"PROBE_SPAWN", &spawn);
+  const bool has_breakaway = GetVar(L"PROBE_SPAWN_BREAKAWAY", &breakaway);
+  SetEnvironmentVariableW(L"PROBE_SPAWN", nullptr);
+  SetEnvironmentVariableW(L"PROBE_SPAWN_BREAKAWAY", nullptr);
+  SetEnvironmentVariableW(L"PROBE_CTRL_C_EXIT", nullptr);
+  if (has_spawn) AppendLine(pid_file, "spawned " + std::to_string(Spawn(spawn, 0)));
+  if (has_breakaway) {
+    AppendLine(pid_file, "breakaway " + std::to_string(Spawn(breakaway, CREATE_BREAKAWAY_FROM_JOB)));
+  }
+  AppendLine(pid_file, "ready");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -115,6 +174,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (GetVar(L"PROBE_STDOUT", &value)) WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), ToUtf8(value));
   if (GetVar(L"PROBE_STDERR", &value)) WriteBytes(GetStdHandle(STD_ERROR_HANDLE), ToUtf8(value));
+  Supervise();
   if (GetVar(L"PROBE_SLEEP_MS", &value)) Sleep(wcstoul(value.c_str(), nullptr, 0));
   if (GetVar(L"PROBE_EXIT", &value)) {
     ExitProcess(static_cast<UINT>(wcstoul(value.c_str(), nullptr, 0)));

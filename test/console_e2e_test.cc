@@ -1,0 +1,74 @@
+// Ctrl-C while a child runs. Console events reach programs under Wine only
+// when Wine has a terminal, so these tests run under `script` (see
+// run_console_tests.sh).
+#include <windows.h>
+
+#include "test/launcher_fixture.h"
+
+namespace wharf::testing {
+namespace {
+
+BOOL WINAPI SurviveCtrlC(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+class ConsoleTest : public LauncherTest {
+ protected:
+  ConsoleTest() { SetConsoleCtrlHandler(SurviveCtrlC, TRUE); }
+  ~ConsoleTest() override { SetConsoleCtrlHandler(SurviveCtrlC, FALSE); }
+
+  // Starts `exe`, waits until its probe child handles Ctrl-C, sends Ctrl-C to
+  // the console and returns the launcher's exit code.
+  uint32_t InterruptRun(const std::wstring& command_line, EnvChanges env) {
+    const std::wstring pid_file = tmp().path() + L"\\pids";
+    DeleteFileW(pid_file.c_str());
+    env.emplace(L"PROBE_PID_FILE", pid_file);
+    env.emplace(L"PROBE_CTRL_C_EXIT", L"42");
+    env.emplace(L"PROBE_SLEEP_MS", L"30000");
+    HANDLE launcher = StartCommandLine(command_line, env);
+    for (int i = 0; i < 400 && ReadIfExists(pid_file).find("ready") == std::string::npos; ++i) Sleep(25);
+    EXPECT_NE(ReadIfExists(pid_file).find("ready"), std::string::npos);
+    Sleep(100);
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    const bool ended = WaitForSingleObject(launcher, 20000) == WAIT_OBJECT_0;
+    DWORD code = 0xDEAD;
+    if (ended) GetExitCodeProcess(launcher, &code);
+    if (!ended) TerminateProcess(launcher, 0xDEAD);
+    CloseHandle(launcher);
+    EXPECT_NE(ReadIfExists(pid_file).find("interrupted"), std::string::npos) << ReadIfExists(pid_file);
+    return code;
+  }
+  static std::string ReadIfExists(const std::wstring& path) {
+    return PathExists(path) ? ReadFileBytes(path) : std::string();
+  }
+};
+
+TEST_F(ConsoleTest, CtrlCReachesTheChildAndItsStatusIsTheLaunchers) {
+  const std::wstring python = InstallProbe(L"bin\\python.exe");
+  const std::wstring exe = WriteTarget(L"app.exe", {{"binary_type", L"Python"},
+                                                    {"workspace_name", L"ws"},
+                                                    {"symlink_runfiles_enabled", L"0"},
+                                                    {"python_bin_path", python},
+                                                    {"python_file_short_path", L"app.py"}});
+  EXPECT_EQ(InterruptRun(L"\"" + exe + L"\"", {}), 42u);
+}
+
+TEST_F(ConsoleTest, AnInterruptedJavaRunStillDeletesItsClasspathJar) {
+  const std::wstring java = InstallProbe(L"jdk\\java.exe");
+  const std::wstring jar = InstallProbe(L"jdk\\jar.exe");
+  const std::wstring exe = WriteTarget(L"app.exe", {{"binary_type", L"Java"},
+                                                    {"workspace_name", L"ws"},
+                                                    {"symlink_runfiles_enabled", L"0"},
+                                                    {"java_bin_path", java},
+                                                    {"jar_bin_path", jar},
+                                                    {"java_start_class", L"Main"},
+                                                    {"classpath", L"a.jar"},
+                                                    {"jvm_flags", L""}});
+  EXPECT_EQ(InterruptRun(L"\"" + exe + L"\"", {}), 42u) << "without a jar";
+  EXPECT_EQ(InterruptRun(L"\"" + exe + L"\" --classpath_limit=0", {}), 42u);
+  for (const std::wstring& name : ListDirectory(tmp().path())) {
+    EXPECT_EQ(name.find(L"classpath.jar"), std::wstring::npos) << ToUtf8(name);
+    EXPECT_NE(name, L"app.exe.j");
+  }
+}
+
+}  // namespace
+}  // namespace wharf::testing
