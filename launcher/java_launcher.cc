@@ -6,6 +6,7 @@
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/path_windows.h"
+#include "src/main/cpp/util/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file.h"
 
@@ -192,7 +193,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_pa
           if (dir == parent) junction = made;
         }
         if (junction.empty()) {
-          junction = run_dir + L"\\" + std::to_wstring(junctions.size());
+          junction = run_dir + L"\\" + cobalt_util::DecimalWide(static_cast<long long>(junctions.size()));
           std::wstring error;
           if (junction_maker_->Make(junction, parent, &error) != 0) {
             FatalLauncherError(L"CreateClasspathJar failed: %s", error.c_str());

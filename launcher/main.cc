@@ -1,7 +1,6 @@
 // The launcher's entry: read this copy's launch data, pick the launcher for
 // its binary type, run the target and exit with the target's exit code.
 #include <memory>
-#include <new>
 #include <string>
 
 #include "launcher/bash_launcher.h"
@@ -13,14 +12,7 @@
 #include "launcher/python_launcher.h"
 
 namespace wharf::launcher {
-namespace {
-
-[[noreturn]] void OutOfMemory() { FatalLauncherError(L"Out of memory"); }
-
-}  // namespace
-
 int LauncherMain(int argc, wchar_t** argv) {
-  std::set_new_handler(OutOfMemory);
   const std::wstring own_path = ExecutableLongPath(ExecutableFileName());
   LaunchInfoMap launch_info;
   if (!LoadLaunchData(own_path, &launch_info)) {

@@ -25,10 +25,10 @@ std::wstring FormatMessageV(const wchar_t* format, va_list args) {
       out += cobalt_util::Utf8ToWide(s ? s : "(null)");
       p = spec + 1;
     } else if (spec[0] == L'd') {
-      out += std::to_wstring(va_arg(args, int));
+      out += cobalt_util::DecimalWide(va_arg(args, int));
       p = spec;
     } else if (spec[0] == L'u') {
-      out += std::to_wstring(va_arg(args, unsigned));
+      out += cobalt_util::DecimalWide(va_arg(args, unsigned));
       p = spec;
     } else {
       out.push_back(L'%');  // not a conversion this program uses: kept as text

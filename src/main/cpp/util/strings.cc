@@ -119,8 +119,8 @@ std::wstring FormatWindowsError(uint32_t code) {
   std::wstring text;
   if (!SystemMessage(code, &text)) {
     const DWORD format_error = ::GetLastError();
-    return L"Error code " + std::to_wstring(code) +
-           L"; cannot format message due to error code " + std::to_wstring(format_error);
+    return L"Error code " + DecimalWide(code) +
+           L"; cannot format message due to error code " + DecimalWide(format_error);
   }
   return text;
 }
@@ -128,7 +128,7 @@ std::wstring FormatWindowsError(uint32_t code) {
 std::wstring ComposeErrorMessage(const wchar_t* file, int line, const wchar_t* operation,
                                  const std::wstring& argument,
                                  const std::wstring& message) {
-  return std::wstring(L"ERROR: ") + file + L"(" + std::to_wstring(line) + L"): " +
+  return std::wstring(L"ERROR: ") + file + L"(" + DecimalWide(line) + L"): " +
          operation + L"(" + argument + L"): " + message;
 }
 

@@ -116,6 +116,11 @@ std::string WideToUtf8(std::wstring_view wide) {
   return out;
 }
 
+std::wstring DecimalWide(long long value) {
+  const std::string digits = std::to_string(value);
+  return std::wstring(digits.begin(), digits.end());
+}
+
 std::string ToTextModeLineEnds(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);

@@ -17,6 +17,10 @@ std::string WideToUtf8(std::wstring_view wide);
 /// Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.
 void AppendUtf8(char32_t cp, std::string* out);
 
+/// The decimal digits of `value` as wide text (std::to_wstring would bring in
+/// the C runtime's formatted printing).
+std::wstring DecimalWide(long long value);
+
 /// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
 std::string ToTextModeLineEnds(std::string_view text);
 /// The same for wide text.
