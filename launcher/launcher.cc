@@ -1,5 +1,7 @@
 #include "launcher/launcher.h"
 
+#include <memory>
+
 #include "launcher/command_line.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
@@ -46,20 +48,20 @@ std::string CanonicalUtf8(const std::string& bytes) {
   return cobalt_util::WstringToCstring(cobalt_util::CstringToWstring(bytes));
 }
 
-bool ReadWholeFile(HANDLE file, std::string* bytes) {
-  LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file, &size)) return false;
-  bytes->resize(static_cast<size_t>(size.QuadPart));
-  size_t done = 0;
-  while (done < bytes->size()) {
-    const size_t left = bytes->size() - done;
-    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD read = 0;
-    if (!::ReadFile(file, &(*bytes)[done], chunk, &read, nullptr)) return false;
-    if (read == 0) break;  // the file shrank
-    done += read;
-  }
-  bytes->resize(done);
+// The file's bytes, mapped rather than copied: a MANIFEST can be hundreds of
+// megabytes and is read once, front to back.
+bool MapWholeFile(HANDLE file, RunfileMap::Bytes* bytes, size_t* size) {
+  LARGE_INTEGER file_size;
+  if (!::GetFileSizeEx(file, &file_size)) return false;
+  *size = static_cast<size_t>(file_size.QuadPart);
+  if (*size == 0) return true;  // nothing to map
+  cobalt_util::ScopedKernelHandle mapping(
+      ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+  if (!mapping.valid()) return false;
+  const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
+  if (view == nullptr) return false;
+  *bytes = RunfileMap::Bytes(static_cast<const char*>(view),
+                             [](const char* p) { ::UnmapViewOfFile(p); });
   return true;
 }
 
@@ -129,13 +131,14 @@ void BinaryLauncherBase::LoadRunfileMap(const std::wstring& manifest) {
   cobalt_util::ScopedFileHandle file(::CreateFileW(
       absolute.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  std::string bytes;
-  if (!file.valid() || !ReadWholeFile(file.get(), &bytes)) {
+  RunfileMap::Bytes bytes(nullptr, [](const char*) {});
+  size_t size = 0;
+  if (!file.valid() || !MapWholeFile(file.get(), &bytes, &size)) {
     FatalLauncherError(L"Couldn't open MANIFEST file: %s", manifest.c_str());
   }
   file.reset();
   std::string bad_line;
-  if (!runfile_map.Load(std::move(bytes), CanonicalUtf8, &bad_line)) {
+  if (!runfile_map.Load(std::move(bytes), size, CanonicalUtf8, &bad_line)) {
     FatalLauncherError(L"Wrong MANIFEST format at line: %s",
                        cobalt_util::CstringToWstring(bad_line).c_str());
   }

@@ -5,6 +5,7 @@
 #define WHARF_LAUNCHER_RUNFILE_MAP_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,32 +21,43 @@ class RunfileMap {
   /// converting it to UTF-16 and back makes it.
   using Canonicalize = std::string (*)(const std::string& invalid_utf8);
 
-  /// Takes the MANIFEST's bytes (read in binary; CR LF is a line end here).
-  /// On a format error returns false with the offending line in `bad_line`.
-  bool Load(std::string bytes, Canonicalize canonicalize, std::string* bad_line);
+  /// Bytes that the map keeps, with the function that releases them.
+  using Bytes = std::unique_ptr<const char, void (*)(const char*)>;
+
+  /// Takes the MANIFEST's `size` bytes (read in binary; CR LF is a line end
+  /// here). On a format error returns false with the offending line in
+  /// `bad_line`.
+  bool Load(Bytes bytes, size_t size, Canonicalize canonicalize, std::string* bad_line);
+  /// The same for bytes in a string.
+  bool Load(const std::string& bytes, Canonicalize canonicalize, std::string* bad_line);
   /// True if the MANIFEST has no lines.
   bool empty() const { return entries_.empty(); }
   /// Number of distinct runfile paths.
-  size_t size() const { return entries_.size(); }
+  size_t size() const { return distinct_; }
   /// The real path (UTF-8 bytes) of the runfile path `key` (UTF-8 bytes).
   bool Find(std::string_view key, std::string_view* real_path) const;
 
  private:
   struct Entry {
-    uint64_t hash;
-    uint64_t key_offset;  // into bytes_, or into extra_ when key_in_extra
-    uint32_t key_length;
-    uint64_t value_offset;
-    uint32_t value_length;
-    bool key_in_extra;
+    uint64_t line_offset;   // the line in bytes_
+    uint64_t hash;          // of the runfile path's (canonical) bytes
+    uint32_t key_length;    // bytes of the runfile path in the line
+    uint32_t value_length;  // bytes of the real path
+    uint32_t extra_offset;  // canonical path in extra_, or kInLine
+    uint32_t extra_length;
   };
+  static constexpr uint32_t kInLine = 0xFFFFFFFF;
   std::string_view KeyOf(const Entry& e) const;
-  bool Insert(const Entry& e);
+  void Index();
 
-  std::string bytes_;
+  Bytes bytes_{nullptr, [](const char*) {}};
+  size_t size_ = 0;
   std::string extra_;  // canonical forms of malformed runfile paths
-  std::vector<Entry> entries_;
-  std::vector<uint32_t> slots_;  // entry index + 1; 0 is empty
+  std::vector<Entry> entries_;  // every line, in file order
+  // Open addressing: entry index + 1 in the low half (0 is empty), the top of
+  // the hash in the high half, so that probing rarely touches entries_.
+  std::vector<uint64_t> slots_;
+  size_t distinct_ = 0;
 };
 
 }  // namespace wharf::launcher

@@ -1,0 +1,2 @@
+// The cheapest Windows program: the lower bound of a process start.
+int wmain() { return 0; }
