@@ -3,7 +3,7 @@
 // that are compared run interleaved (A B A B ...) and the figures are
 // medians, since this machine is noisy. Prints one row per case with its
 // goal; nothing here fails on a goal.
-//   bench.exe DIR LAUNCHER PROBE EMPTY [RUNS]
+//   bench.exe DIR LAUNCHER PROBE EMPTY SPAWN [RUNS]
 #include <windows.h>
 
 #include <algorithm>
@@ -139,12 +139,12 @@ std::string ManifestOfLines(size_t lines, const std::wstring& real_file) {
 
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: bench DIR LAUNCHER PROBE EMPTY [RUNS]\n");
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: bench DIR LAUNCHER PROBE EMPTY SPAWN [RUNS]\n");
     return 2;
   }
-  const std::wstring dir = argv[1], launcher = argv[2], probe = argv[3], empty = argv[4];
-  const int runs = argc > 5 ? _wtoi(argv[5]) : 50;
+  const std::wstring dir = argv[1], launcher = argv[2], probe = argv[3], empty = argv[4], spawn = argv[5];
+  const int runs = argc > 6 ? _wtoi(argv[6]) : 50;
   const std::wstring python = dir + L"\\python.exe";
   CopyFileW(probe.c_str(), python.c_str(), FALSE);
 
@@ -158,15 +158,20 @@ int wmain(int argc, wchar_t** argv) {
   WriteAll(dir + L"\\app.exe.runfiles_manifest", ManifestOfLines(10, dir));
   auto start_times = Interleave({[&] { return TimeRun(Quoted(app)); },
                                  [&] { return TimeRun(Quoted(python) + L" app.py"); },
-                                 [&] { return TimeRun(Quoted(empty)); }},
+                                 [&] { return TimeRun(Quoted(empty)); },
+                                 [&] { return TimeRun(Quoted(spawn) + L" " + Quoted(python) + L" app.py"); }},
                                 runs);
-  std::vector<double> ratios;
+  std::vector<double> ratios, spawn_ratios;
   for (int i = 0; i < runs; ++i) {
     ratios.push_back(start_times[0][i] / (start_times[1][i] + start_times[2][i]));
+    spawn_ratios.push_back(start_times[0][i] / start_times[3][i]);
   }
   std::printf("| start-up: launcher -> probe | %.1f ms (probe %.1f ms, empty %.1f ms); ratio %.3f | <= 1.05 |\n",
               1e3 * Median(start_times[0]), 1e3 * Median(start_times[1]), 1e3 * Median(start_times[2]),
               Median(ratios));
+  std::printf("| start-up against a bare parent (CreateProcessW + wait) -> probe | %.1f ms vs %.1f ms; ratio %.3f | "
+              "(reference) |\n",
+              1e3 * Median(start_times[0]), 1e3 * Median(start_times[3]), Median(spawn_ratios));
 
   // Own work: print-only mode, MANIFESTs of growing size, against an empty program.
   for (size_t lines : {0u, 10000u, 100000u, 1000000u}) {

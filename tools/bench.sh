@@ -15,7 +15,8 @@ rm -rf "$WORK" && mkdir -p "$WORK"
 winpath() { echo "Z:${1//\//\\}"; }
 echo "== bench: $(date -u +%Y-%m-%d), $(nproc) cores, RUNS=$RUNS"
 wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BUILD/launcher.exe")" \
-  "$(winpath "$WIN_BUILD/test/probe.exe")" "$(winpath "$WIN_BUILD/test/empty.exe")" "$RUNS"
+  "$(winpath "$WIN_BUILD/test/probe.exe")" "$(winpath "$WIN_BUILD/test/empty.exe")" \
+  "$(winpath "$WIN_BUILD/test/spawn.exe")" "$RUNS"
 
 # Peak resident size, measured from Linux (every Windows process is a Linux
 # process under Wine): the launcher in print-only mode against an empty
