@@ -109,7 +109,8 @@ std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
 void WriteTarget(const std::wstring& launcher, const std::wstring& path,
                  const std::vector<wharf::launchdata::Entry>& entries) {
-  WriteAll(path, ReadAll(launcher) + wharf::launchdata::EncodeLaunchData(entries));
+  const std::string image = ReadAll(launcher);
+  WriteAll(path, image + wharf::launchdata::EncodeLaunchData(entries, image.size()));
 }
 
 }  // namespace

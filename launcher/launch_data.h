@@ -21,6 +21,7 @@ struct LaunchDataError {
     kNoData,
     kNegativeSize,
     kSizeTooLarge,
+    kCertificateOutside,
     kNoEqualSign,
     kEmptyKey,
     kDuplicateKey,
@@ -45,7 +46,9 @@ class RandomAccessFile {
   virtual bool ReadAt(uint64_t offset, void* buffer, size_t size) = 0;
 };
 
-/// Reads the block before the size trailer into `block` (8 + N bytes read).
+/// Reads the block before the size trailer into `block`: the trailer is the
+/// file's last 8 bytes, or the 8 before a certificate table that ends the
+/// file. A few header reads, then 8 + N bytes.
 bool ReadLaunchBlock(RandomAccessFile* file, std::string* block, LaunchDataError* error);
 
 /// Receives the entries of a block in order.

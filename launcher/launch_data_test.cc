@@ -87,13 +87,14 @@ TEST(ParseLaunchEntries, RejectedBlocksNameTheEntry) {
   EXPECT_EQ(LaunchDataErrorText(error), "Cannot find equal symbol in line: x y");
 }
 
-TEST(ReadLaunchBlock, TwoReadsFromTheEnd) {
-  MemoryFile file(std::string(100000, 'M') + "a=1" + Trailer(3));
+TEST(ReadLaunchBlock, AFewSmallReadsWhateverTheSize) {
+  // At most two header reads, then the trailer and the block.
+  MemoryFile file(std::string(1000000, 'M') + "a=1" + Trailer(3));
   std::string block;
   LaunchDataError error;
   ASSERT_TRUE(ReadLaunchBlock(&file, &block, &error));
   EXPECT_EQ(block, "a=1");
-  EXPECT_EQ(file.reads, 2);
+  EXPECT_LE(file.reads, 4);
 }
 
 TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
@@ -133,11 +134,72 @@ TEST(ReadLaunchBlock, AWholeFileBlockIsAccepted) {
   EXPECT_EQ(block, "a=1");
 }
 
+// A PE32+ image of `size` bytes (at least 512) whose security entry is
+// {table, table_size}.
+std::string FakePe(size_t size, uint32_t table, uint32_t table_size) {
+  std::string pe(size, '\0');
+  auto put32 = [&pe](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) pe[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  pe[0] = 'M';
+  pe[1] = 'Z';
+  put32(0x3C, 0x80);
+  put32(0x80, 0x00004550);               // "PE\0\0"
+  put32(0x80 + 4 + 16, 240);              // SizeOfOptionalHeader
+  const size_t optional = 0x80 + 24;
+  put32(optional, 0x20B);                 // PE32+
+  put32(optional + 108, 16);              // NumberOfRvaAndSizes
+  put32(optional + 112 + 4 * 8, table);   // security entry: file offset
+  put32(optional + 112 + 4 * 8 + 4, table_size);
+  return pe;
+}
+
+TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
+  const std::string data = "a=1" + std::string(5, '\0') + Trailer(8);  // 16 bytes
+  const std::string certificate(24, 'C');
+  const uint32_t table = 512 + 16;
+  const std::string signed_file =
+      FakePe(512, table, static_cast<uint32_t>(certificate.size())).replace(0, 0, "") + data + certificate;
+  const struct {
+    std::string bytes;
+    bool ok;
+    std::string block;
+    LaunchDataError::Kind kind;
+  } cases[] = {
+      {FakePe(512, 0, 0) + data, true, data.substr(0, 8), LaunchDataError::kNone},
+      {signed_file, true, data.substr(0, 8), LaunchDataError::kNone},
+      // Data appended after signing: its trailer is last again.
+      {signed_file + "b=2" + Trailer(3), true, "b=2", LaunchDataError::kNone},
+      {FakePe(512, table, 4096) + data, false, "", LaunchDataError::kCertificateOutside},
+      {FakePe(512, 0xFFFFFFF0u, 0x20) + data, false, "", LaunchDataError::kCertificateOutside},
+      {FakePe(512, 4, 512 - 4), false, "", LaunchDataError::kFileTooShort},
+      {FakePe(512, 504, 8), false, "", LaunchDataError::kNoData},
+      {FakePe(512, 500, 12).replace(492, 8, Trailer(600)), false, "", LaunchDataError::kSizeTooLarge},
+  };
+  for (const auto& c : cases) {
+    MemoryFile file(c.bytes);
+    std::string block;
+    LaunchDataError error;
+    EXPECT_EQ(ReadLaunchBlock(&file, &block, &error), c.ok) << c.bytes.size();
+    EXPECT_EQ(error.kind, c.kind) << c.bytes.size();
+    if (c.ok) EXPECT_EQ(block, c.block);
+  }
+}
+
+TEST(LaunchDataWriter, PadsSoThatTheTrailerEndsOnAMultipleOfEight) {
+  for (uint64_t image : {0u, 1u, 7u, 512u, 1021u}) {
+    const std::string tail = launchdata::EncodeLaunchData({{"k", "v"}}, image);
+    EXPECT_EQ((image + tail.size()) % 8, 0u);
+    EXPECT_EQ(tail.substr(0, 4), std::string("k=v\0", 4));
+  }
+}
+
 TEST(LaunchDataWriter, RoundTripsThroughTheReader) {
   const std::vector<launchdata::Entry> entries = {
       {"binary_type", "Python"}, {"eq", "a=b"}, {"ws", " \t\r\n"}, {"u", "\xC3\xA9\xF0\x9F\x98\x80"},
       {"empty", ""}};
-  MemoryFile file("MZ" + std::string(8, '\0') + launchdata::EncodeLaunchData(entries));
+  const std::string image = "MZ" + std::string(8, '\0');
+  MemoryFile file(image + launchdata::EncodeLaunchData(entries, image.size()));
   std::vector<launchdata::Entry> read;
   std::string error;
   ASSERT_TRUE(launchdata::DecodeLaunchData(&file, &read, &error)) << error;

@@ -210,7 +210,8 @@ void WriteLauncherCopy(const std::wstring& path,
                        const std::vector<std::pair<std::string, std::wstring>>& entries) {
   std::vector<launchdata::Entry> narrow;
   for (const auto& [key, value] : entries) narrow.emplace_back(key, ToUtf8(value));
-  WriteFileBytes(path, ReadFileBytes(LauncherExe()) + launchdata::EncodeLaunchData(narrow));
+  const std::string image = ReadFileBytes(LauncherExe());
+  WriteFileBytes(path, image + launchdata::EncodeLaunchData(narrow, image.size()));
 }
 
 RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env,

@@ -12,7 +12,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest)
+PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest osslsigncode openssl)
 
 install_packages() {
   local missing=()
@@ -32,7 +32,7 @@ install_packages() {
 configure_and_build() {
   echo "== building (Windows, cross)"
   cmake -S "$ROOT" -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-    >/dev/null
+    -DLAUNCHDATA_TOOL="$NATIVE_BUILD/launchdata" >/dev/null
   cmake --build "$WIN_BUILD" -j "$JOBS" -- --no-print-directory | grep -v '^\[' || true
   test -f "$WIN_BUILD/launcher.exe"
   echo "== building (native)"

@@ -100,6 +100,9 @@ TEST_F(LaunchdataTest, WriteAppendsBlockAndTrailerAndDumpReadsItBack) {
 
   std::string block;
   for (const std::string& v : values) block += v + std::string(1, '\0');
+  // NULs up to a multiple of 8 bytes, so that the trailer ends on one.
+  const size_t image_size = ReadFile(launcher_).size();
+  while ((image_size + block.size()) % 8 != 0) block.push_back('\0');
   std::string trailer(8, '\0');
   for (int i = 0; i < 8; ++i) trailer[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
   EXPECT_EQ(ReadFile(out), ReadFile(launcher_) + block + trailer);
@@ -110,7 +113,9 @@ TEST_F(LaunchdataTest, WriteAppendsBlockAndTrailerAndDumpReadsItBack) {
 
   const Result nul = Launchdata({"dump", "-0", out});
   EXPECT_EQ(nul.status, 0);
-  EXPECT_EQ(nul.out, block);
+  std::string entries;
+  for (const std::string& v : values) entries += v + std::string(1, '\0');
+  EXPECT_EQ(nul.out, entries);
   const Result lines = Launchdata({"dump", out});
   EXPECT_EQ(lines.status, 0);
   EXPECT_EQ(lines.out.substr(0, 19), "binary_type=Python\n");

@@ -48,7 +48,7 @@ bool ParseAssignments(const std::vector<std::string>& arguments, std::vector<Ent
   return true;
 }
 
-std::string EncodeLaunchData(const std::vector<Entry>& entries) {
+std::string EncodeLaunchData(const std::vector<Entry>& entries, uint64_t launcher_size) {
   std::string out;
   for (const Entry& e : entries) {
     out += e.first;
@@ -56,6 +56,7 @@ std::string EncodeLaunchData(const std::vector<Entry>& entries) {
     out += e.second;
     out.push_back('\0');
   }
+  while ((launcher_size + out.size()) % 8 != 0) out.push_back('\0');
   uint64_t size = out.size();
   for (int i = 0; i < 8; ++i, size >>= 8) out.push_back(static_cast<char>(size & 0xFF));
   return out;

@@ -3,6 +3,7 @@
 #ifndef WHARF_TOOLS_LAUNCHDATA_LIB_H_
 #define WHARF_TOOLS_LAUNCHDATA_LIB_H_
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +19,12 @@ using Entry = std::pair<std::string, std::string>;
 bool ParseAssignments(const std::vector<std::string>& arguments, std::vector<Entry>* entries,
                       std::string* error);
 
-/// The block (each entry "KEY=VALUE" and one NUL) followed by the 8-byte
-/// little-endian size trailer, ready to append to a launcher copy.
-std::string EncodeLaunchData(const std::vector<Entry>& entries);
+/// The block (each entry "KEY=VALUE" and one NUL, then NULs up to a multiple
+/// of 8 bytes counted from the start of the file) followed by the 8-byte
+/// little-endian size trailer, ready to append to a launcher copy of
+/// `launcher_size` bytes. Ending on a multiple of 8, the copy can be signed
+/// without padding between the trailer and the certificate table.
+std::string EncodeLaunchData(const std::vector<Entry>& entries, uint64_t launcher_size);
 
 /// The entries of the launch data at the end of `file`, in block order; false
 /// with the launcher's own reason.

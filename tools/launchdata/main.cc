@@ -149,7 +149,7 @@ int Write(const std::vector<std::string>& args) {
       out_stat.st_ino == in_stat.st_ino) {
     return Refuse("OUTPUT " + output + " is the same file as LAUNCHER");
   }
-  bytes += EncodeLaunchData(entries);
+  bytes += EncodeLaunchData(entries, bytes.size());
   TempFile temp;
   if (!temp.Create(output)) return Refuse(Errno("cannot create a file beside", output));
   if (fchmod(temp.fd(), in_stat.st_mode & 07777) != 0 ||
