@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "src/main/cpp/util/windows_h.h"
+#include "test/shell_rules.h"
+
 #include <shellapi.h>
 
 namespace wharf::launcher {
 namespace {
+
+using testing::SplitLikeBash;
+using testing::SplitLikeCrt;
+using testing::SplitLikeMsys;
 
 // Arguments that are hard to pass through a Windows command line.
 const std::vector<std::wstring>& HardArguments() {
@@ -55,6 +61,7 @@ TEST(QuoteWindowsArgument, CommandLineToArgvReadsItBack) {
     const std::vector<std::wstring> args = SplitLikeWindows(line);
     ASSERT_EQ(args.size(), 3u) << line;
     EXPECT_EQ(args[1], arg) << line;
+    EXPECT_EQ(SplitLikeCrt(line), args) << line;  // the reference splitter agrees
   }
 }
 
@@ -62,65 +69,6 @@ TEST(BuildCommandLineText, QuotesOnlyTheExecutable) {
   EXPECT_EQ(BuildCommandLineText(L"c:\\a b\\p.exe", {L"x", L"\"y z\"", L""}),
             L"\"c:\\a b\\p.exe\" x \"y z\" ");
   EXPECT_EQ(BuildCommandLineText(L"p", {}), L"\"p\"");
-}
-
-// What the MSYS2 runtime makes of one command-line word (no globbing here:
-// the launcher's word is always quoted).
-std::vector<std::wstring> SplitLikeMsys(const std::wstring& line) {
-  std::vector<std::wstring> words;
-  std::wstring word;
-  bool in_word = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const wchar_t c = line[i];
-    if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') {
-      if (in_word) words.push_back(word);
-      word.clear();
-      in_word = false;
-      continue;
-    }
-    in_word = true;
-    if (c == L'"') {
-      for (++i; i < line.size() && line[i] != L'"'; ++i) {
-        if (line[i] == L'\\' && i + 1 < line.size() && (line[i + 1] == L'\\' || line[i + 1] == L'"')) {
-          ++i;
-        }
-        word.push_back(line[i]);
-      }
-    } else if (c == L'\'') {
-      for (++i; i < line.size() && line[i] != L'\''; ++i) word.push_back(line[i]);
-    } else {
-      word.push_back(c);
-    }
-  }
-  if (in_word) words.push_back(word);
-  return words;
-}
-
-// What bash makes of a command string of double-quoted words: the words,
-// or nothing if anything would be expanded or run.
-bool SplitLikeBash(const std::wstring& command, std::vector<std::wstring>* words) {
-  size_t i = 0;
-  while (i < command.size()) {
-    if (command[i] == L' ') {
-      ++i;
-      continue;
-    }
-    if (command[i] != L'"') return false;  // a bare word: subject to expansion
-    std::wstring word;
-    for (++i; i < command.size() && command[i] != L'"'; ++i) {
-      if (command[i] == L'$' || command[i] == L'`') return false;  // expansion
-      if (command[i] == L'\\' && i + 1 < command.size() &&
-          std::wstring(L"$`\"\\\n").find(command[i + 1]) != std::wstring::npos) {
-        ++i;
-      }
-      word.push_back(command[i]);
-    }
-    if (i >= command.size()) return false;  // unterminated
-    ++i;
-    if (i < command.size() && command[i] != L' ') return false;
-    words->push_back(word);
-  }
-  return true;
 }
 
 TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {

@@ -12,7 +12,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest osslsigncode openssl)
+PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest osslsigncode openssl clang-14 libclang-rt-14-dev time)
 
 install_packages() {
   local missing=()

@@ -1,0 +1,238 @@
+// Portable code: no system calls.
+#include "fuzz/properties.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "launcher/command_line.h"
+#include "launcher/java_args.h"
+#include "launcher/launch_data.h"
+#include "launcher/path_util.h"
+#include "launcher/runfile_map.h"
+#include "src/main/cpp/util/path_windows.h"
+#include "test/shell_rules.h"
+#include "tools/launchdata/launchdata_lib.h"
+
+namespace wharf::fuzz {
+namespace {
+
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "property failed: %s\n", what);
+  std::abort();
+}
+
+// Input bytes as 16-bit code units, as in the Windows build's strings.
+std::wstring WideOf(const uint8_t* data, size_t size) {
+  std::wstring out;
+  for (size_t i = 0; i + 1 < size; i += 2) out.push_back(static_cast<wchar_t>(data[i] | (data[i + 1] << 8)));
+  return out;
+}
+
+std::vector<std::wstring> SplitAt(const std::wstring& s, wchar_t sep) {
+  std::vector<std::wstring> parts(1);
+  for (wchar_t c : s) {
+    if (c == sep) {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(c);
+    }
+  }
+  return parts;
+}
+
+class MemoryFile : public launcher::RandomAccessFile {
+ public:
+  MemoryFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Size(uint64_t* size) override {
+    *size = size_;
+    return true;
+  }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
+    Require(offset <= size_ && size <= size_ - offset, "a read inside the file");
+    std::memcpy(buffer, data_ + offset, size);
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+class FixedDirectory : public cobalt_util::WorkingDirectory {
+ public:
+  std::wstring Get() const override { return L"c:\\work"; }
+};
+
+std::string Identity(const std::string& s) { return s; }
+
+}  // namespace
+
+void CheckLaunchData(const uint8_t* data, size_t size) {
+  MemoryFile file(data, size);
+  std::vector<launchdata::Entry> entries;
+  std::string error;
+  if (!launchdata::DecodeLaunchData(&file, &entries, &error)) {
+    Require(!error.empty(), "a reason for a rejected block");
+    return;
+  }
+  // What was read is written back the same way.
+  const std::string again = "MZ" + launchdata::EncodeLaunchData(entries, 2);
+  MemoryFile copy(reinterpret_cast<const uint8_t*>(again.data()), again.size());
+  std::vector<launchdata::Entry> reread;
+  Require(launchdata::DecodeLaunchData(&copy, &reread, &error), "a written block reads back");
+  Require(reread == entries, "the same entries after writing");
+}
+
+void CheckManifest(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  launcher::RunfileMap map;
+  std::string bad_line;
+  const bool ok = map.Load(bytes, Identity, &bad_line);
+  // The reference: lines read in text mode, the first space splits.
+  std::map<std::string, std::string> first;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    const bool has_lf = end != std::string::npos;
+    if (!has_lf) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (has_lf && !line.empty() && line.back() == '\r') line.pop_back();
+    const size_t space = line.find(' ');
+    if (line.empty() || space == std::string::npos || line.find('\0') != std::string::npos) {
+      Require(!ok && bad_line == line, "the first bad line is reported");
+      return;
+    }
+    first.emplace(line.substr(0, space), line.substr(space + 1));
+    start = has_lf ? end + 1 : end;
+  }
+  Require(ok, "a good MANIFEST loads");
+  Require(map.size() == first.size(), "one entry per runfile path");
+  for (const auto& [key, value] : first) {
+    std::string_view found;
+    Require(map.Find(key, &found) && found == value, "the first line of a runfile path wins");
+  }
+}
+
+void CheckPaths(const uint8_t* data, size_t size) {
+  const std::wstring path = WideOf(data, size);
+  const FixedDirectory cwd;
+  std::wstring result;
+  std::string error;
+  cobalt_util::SimplifyPathW(path);
+  cobalt_util::SplitDirAndBaseW(path);
+  cobalt_util::IsCleanAbsolutePath(path);
+  cobalt_util::IsRootPathW(path);
+  if (cobalt_util::AsWindowsPath(path, cwd, &result, &error) && !cobalt_util::HasNamespacePrefix(path)) {
+    Require(result.find(L'/') == std::wstring::npos || result == L"NUL", "no forward slash left");
+  }
+  result.clear();
+  if (!cobalt_util::MakeAbsoluteWindowsPath(path, cwd, &result, &error)) {
+    Require(!error.empty(), "a reason for a refused path");
+    return;
+  }
+  if (result.empty() || result == L"NUL" || cobalt_util::HasNamespacePrefix(path)) return;
+  if (path.find(L'\0') != std::wstring::npos) return;
+  Require(result.compare(0, 4, L"\\\\?\\") == 0, "an absolute path has the prefix");
+  const std::wstring rest = result.substr(4);
+  Require(rest.find(L"\\\\") == std::wstring::npos, "no doubled separator");
+  for (const std::wstring& segment : SplitAt(rest, L'\\')) {
+    Require(segment != L"." && segment != L"..", "no dot segments");
+  }
+}
+
+void CheckRelativePath(const uint8_t* data, size_t size) {
+  const std::wstring input = WideOf(data, size);
+  const size_t cut = input.find(L'\n');
+  const std::wstring path = input.substr(0, cut);
+  const std::wstring base = cut == std::wstring::npos ? path : input.substr(cut + 1);
+  std::wstring result;
+  const launcher::RelativePathResult r = launcher::RelativePathFrom(path, base, &result);
+  if (path == base && r == launcher::RelativePathResult::kOk) Require(result.empty(), "a path from itself is empty");
+}
+
+void CheckQuoteWindowsArgument(const uint8_t* data, size_t size) {
+  std::wstring arg = WideOf(data, size);
+  for (wchar_t& c : arg) {
+    if (c == L'\0') c = L'x';
+  }
+  const std::vector<std::wstring> args =
+      testing::SplitLikeCrt(L"prog.exe " + launcher::QuoteWindowsArgument(arg) + L" next");
+  Require(args.size() == 3 && args[1] == arg && args[2] == L"next", "the C runtime reads the argument back");
+}
+
+void CheckBashCommand(const uint8_t* data, size_t size) {
+  const std::vector<std::wstring> words = SplitAt(WideOf(data, size), L'\0');
+  std::wstring command;
+  for (const std::wstring& w : words) command += (command.empty() ? L"" : L" ") + launcher::QuoteForBash(w);
+  const std::vector<std::wstring> msys =
+      testing::SplitLikeMsys(L"\"c:\\bash.exe\" -c " + launcher::EscapeForBashCommand(command));
+  Require(msys.size() == 3 && msys[1] == L"-c", "bash gets -c and one command string");
+  std::vector<std::wstring> read;
+  Require(testing::SplitLikeBash(msys[2], &read), "nothing in the command string is expanded");
+  Require(read == words, "the script and its arguments arrive exactly");
+}
+
+void CheckWrapperFlags(const uint8_t* data, size_t size) {
+  const std::wstring text = WideOf(data, size);
+  const std::vector<std::wstring> pieces = launcher::SplitPieces(text, L' ');
+  std::wstring joined;
+  for (size_t i = 0; i < pieces.size(); ++i) joined += (i ? L" " : L"") + pieces[i];
+  std::wstring expected = text;
+  if (!expected.empty() && expected.back() == L' ') expected.pop_back();
+  Require(joined == expected, "pieces join back to the text");
+  std::wstring value;
+  if (launcher::MatchFlagPrefix(text, L"--jvm_flag=", &value)) {
+    Require(value.size() + 11 <= text.size(), "the value is part of the argument");
+  }
+  int32_t limit = 0;
+  if (launcher::ParseClassPathLimit(text, &limit) == launcher::ParseLimitResult::kOk &&
+      text.find(L'\0') == std::wstring::npos) {
+    Require(static_cast<long long>(limit) == std::wcstoll(text.c_str(), nullptr, 10), "read as wcstol reads it");
+  }
+}
+
+void CheckClassPath(const uint8_t* data, size_t size) {
+  std::string text = "Class-Path:";
+  for (const std::wstring& entry : launcher::SplitPieces(WideOf(data, size), L';')) {
+    std::string encoded;
+    if (!launcher::EncodeClassPathEntry(entry, &encoded)) continue;
+    for (char c : encoded) {
+      Require(std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%/", c) != nullptr,
+              "encoded entries hold URL characters only");
+    }
+    text += " " + encoded;
+  }
+  const std::string manifest = launcher::ManifestFileBytes(text);
+  Require(manifest.compare(0, 23, "Manifest-Version: 1.0\r\n") == 0, "the version line first");
+  std::string joined;
+  size_t start = 23;
+  while (start < manifest.size()) {
+    const size_t end = manifest.find("\r\n", start);
+    Require(end != std::string::npos, "every line ends with CR LF");
+    const std::string line = manifest.substr(start, end - start);
+    Require(!line.empty() && line.size() <= 72, "lines of 1 to 72 bytes");
+    joined += start == 23 ? line : line.substr(1);
+    if (start != 23) Require(line[0] == ' ', "continuation lines start with a space");
+    start = end + 2;
+  }
+  Require(joined == text, "joined lines give the Class-Path text back");
+}
+
+const Target kTargets[8] = {
+    {"launch_data", CheckLaunchData},
+    {"manifest", CheckManifest},
+    {"paths", CheckPaths},
+    {"relative_path", CheckRelativePath},
+    {"quote_windows_argument", CheckQuoteWindowsArgument},
+    {"bash_command", CheckBashCommand},
+    {"wrapper_flags", CheckWrapperFlags},
+    {"class_path", CheckClassPath},
+};
+
+}  // namespace wharf::fuzz
