@@ -1,0 +1,144 @@
+// Hostile input, end to end: every row states the message and exit status
+// it must produce; none may crash or leave a file behind.
+#include <windows.h>
+
+#include "test/launcher_fixture.h"
+
+namespace wharf::testing {
+namespace {
+
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
+
+class BadInputTest : public LauncherTest {
+ protected:
+  BadInputTest() { python_ = InstallProbe(L"bin\\python.exe"); }
+  Entries Python(const std::wstring& short_path = L"pkg/app.py") const {
+    return {{"binary_type", L"Python"},
+            {"workspace_name", L"ws"},
+            {"symlink_runfiles_enabled", L"0"},
+            {"python_bin_path", python_},
+            {"python_file_short_path", short_path}};
+  }
+  void ExpectNoCrash(const RunResult& r, const std::string& row) {
+    EXPECT_LT(r.exit_code, 0xC0000000u) << row << ": crash status";
+  }
+  std::wstring python_;
+};
+
+TEST_F(BadInputTest, LaunchDataRows) {
+  const std::string image = ReadFileBytes(LauncherExe());
+  auto raw = [&](const std::string& block) {
+    std::string trailer(8, '\0');
+    for (int i = 0; i < 8; ++i) trailer[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
+    return tmp().Write(L"raw.exe", image + block + trailer);
+  };
+  const std::string big_key(1 << 20, 'k');
+  const struct {
+    std::string row;
+    std::string block;
+    std::string err;
+  } cases[] = {
+      {"1 MB key", big_key + "=v" + std::string(1, '\0') + "binary_type=Bogus",
+       LauncherErrorLine("Unknown binary type, cannot launch anything.")},
+      {"1 MB entry without =", big_key, LauncherErrorLine("Cannot find equal symbol in line: " + big_key) +
+                                            LauncherErrorLine("Failed to parse launch info.")},
+      {"invalid UTF-8 value", "binary_type=Py\xff\xfethon",
+       LauncherErrorLine("Unknown binary type, cannot launch anything.")},
+      {"invalid UTF-8 key", "\xff\xfe=1",
+       LauncherErrorLine("Cannot find key \"binary_type\" from launch data.")},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunTarget(raw(c.block));
+    ExpectNoCrash(r, c.row);
+    EXPECT_EQ(r.exit_code, 1u) << c.row;
+    EXPECT_EQ(r.err, c.err) << c.row;
+  }
+}
+
+TEST_F(BadInputTest, ManifestRows) {
+  const std::wstring exe = WriteTarget(L"app.exe", Python());
+  const std::string main = ToUtf8(L" " + tmp().path() + L"\\app.py");
+  const std::string rlocation_failed =
+      LauncherErrorLine("Rlocation failed on ws/pkg/app.py, path doesn't exist in MANIFEST file");
+  const struct {
+    std::string row;
+    std::string manifest;
+    uint32_t status;
+    std::string err;
+  } cases[] = {
+      {"empty", "", 0, ""},
+      {"no final LF", "ws/pkg/app.py" + main, 0, ""},
+      {"CR LF line ends", "x y\r\nws/pkg/app.py" + main + "\r\n", 0, ""},
+      {"CR-only line ends: one line", "x y\rws/pkg/app.py" + main + "\r", 1, rlocation_failed},
+      {"NUL byte", std::string("ws/pkg/app.py\0", 14) + main + "\n", 1,
+       LauncherErrorLine("Wrong MANIFEST format at line: ws/pkg/app.py")},
+      {"1 MB line", "ws/big " + std::string(1 << 20, 'x') + "\nws/pkg/app.py" + main + "\n", 0, ""},
+      {"invalid UTF-8 runfile path", "ws/pkg/app.py\xff" + main + "\n", 1, rlocation_failed},
+      {"invalid UTF-8 real path", "ws/pkg/app.py" + main + "\xff\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    tmp().Write(L"app.exe.runfiles_manifest", c.manifest);
+    const RunResult r = RunTarget(exe);
+    ExpectNoCrash(r, c.row);
+    EXPECT_EQ(r.exit_code, c.status) << c.row << r.err;
+    EXPECT_EQ(r.err, c.err) << c.row;
+  }
+  EXPECT_EQ(Report().crt_args.at(1), tmp().path() + L"\\app.py\uFFFD");  // the last row ran
+}
+
+TEST_F(BadInputTest, LongValuesAndPaths) {
+  const std::wstring exe = WriteTarget(L"app.exe", Python());
+  // A runfiles directory of 32,766 characters, Wine's longest variable: the
+  // command line built from it is too long.
+  const std::wstring dir = L"c:\\" + std::wstring(32763, L'd');
+  const RunResult r = RunTarget(exe, {}, {{L"RUNFILES_DIR", dir}});
+  ExpectNoCrash(r, "long RUNFILES_DIR");
+  EXPECT_EQ(r.exit_code, 1u);
+  EXPECT_EQ(r.err.rfind("LAUNCHER ERROR: Command line too long: \"", 0), 0u) << r.err.substr(0, 100);
+
+  // A launcher deep in a tree with non-ASCII names: its runfiles lie past
+  // 260 characters and still work.
+  std::wstring deep = L"caf\u00e9 \u4e2d";
+  while (deep.size() < 200) deep += L"\\" + std::wstring(30, L'\u00e9');
+  const std::wstring deep_exe = WriteTarget(deep + L"\\app.exe", Python());
+  const std::wstring runfiles = tmp().path() + L"\\" + deep + L"\\app.exe.runfiles";
+  ASSERT_GT(runfiles.size(), 260u);
+  const RunResult deep_run = RunTarget(deep_exe, {L"\u00e9"});
+  ExpectNoCrash(deep_run, "deep launcher");
+  ASSERT_EQ(deep_run.exit_code, 0u) << deep_run.err;
+  EXPECT_EQ(Report().crt_args.at(1), Lower(runfiles) + L"/ws/pkg/app.py");
+
+  // An interpreter whose own path is that long cannot be started.
+  const std::wstring long_python = L"\\\\?\\" + tmp().path() + L"\\" + deep + L"\\python.exe";
+  CopyFileTo(ProbeExe(), long_python);
+  Entries entries = Python();
+  entries[3].second = tmp().path() + L"\\" + deep + L"\\python.exe";
+  const RunResult refused = RunTarget(WriteTarget(L"long.exe", entries));
+  ExpectNoCrash(refused, "long interpreter path");
+  EXPECT_NE(refused.exit_code, 0u);
+  EXPECT_EQ(refused.err,
+            LauncherErrorLine("Cannot launch process: \"" + ToUtf8(entries[3].second) + "\" " +
+                              ToUtf8(Lower(tmp().path() + L"\\long.exe.runfiles")) +
+                              "/ws/pkg/app.py\nReason: (error: " + std::to_string(refused.exit_code) +
+                              "): " + SystemText(refused.exit_code)));
+}
+
+TEST_F(BadInputTest, NothingIsLeftBehind) {
+  const std::vector<std::wstring> before = ListDirectory(tmp().path());
+  const std::wstring exe = WriteTarget(L"app.exe", Python());
+  tmp().Write(L"app.exe.runfiles_manifest", "\n");
+  RunTarget(exe);
+  tmp().Write(L"app.exe.runfiles_manifest", "ws/pkg/app.py x\n");
+  RunTarget(exe, {L"--print_launcher_command"});
+  std::vector<std::wstring> after = ListDirectory(tmp().path());
+  std::vector<std::wstring> expected = before;
+  for (const wchar_t* made : {L"app.exe", L"app.exe.runfiles_manifest"}) expected.push_back(made);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(after, expected);
+}
+
+}  // namespace
+}  // namespace wharf::testing
