@@ -1,0 +1,73 @@
+// launchdata.exe, the Windows build of the launch data writer and reader:
+// the same behaviour, messages and statuses as the Linux command.
+#include <windows.h>
+
+#include "test/launcher_fixture.h"
+
+namespace wharf::testing {
+namespace {
+
+std::wstring LaunchdataExe() {
+  const std::wstring dir = TestBinDir();
+  return dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launchdata.exe";
+}
+
+class LaunchdataExeTest : public LauncherTest {
+ protected:
+  RunResult Launchdata(const std::vector<std::wstring>& args) {
+    return testing::Run(LaunchdataExe(), args);
+  }
+};
+
+TEST_F(LaunchdataExeTest, WriteThenDumpAndRunWithUtf8Arguments) {
+  const std::wstring python = InstallProbe(L"bin\\python.exe");
+  const std::wstring out = tmp().Make(L"caf\u00e9 app.exe");
+  const std::vector<std::wstring> entries = {
+      L"binary_type=Python", L"workspace_name=ws", L"symlink_runfiles_enabled=0",
+      L"python_bin_path=" + python, L"python_file_short_path=p\u00e9/a=b c.py", L"note=\u4e2d\t\U0001F600"};
+  std::vector<std::wstring> args = {L"write", LauncherExe(), out};
+  args.insert(args.end(), entries.begin(), entries.end());
+  const RunResult w = Launchdata(args);
+  ASSERT_EQ(w.exit_code, 0u) << w.err;
+  EXPECT_EQ(ListDirectory(tmp().path()), (std::vector<std::wstring>{L"bin", L"caf\u00e9 app.exe"}));
+
+  std::string expected;
+  for (const std::wstring& e : entries) expected += ToUtf8(e) + "\n";
+  const RunResult d = Launchdata({L"dump", out});
+  EXPECT_EQ(d.exit_code, 0u);
+  EXPECT_EQ(d.out, expected);
+  const RunResult d0 = Launchdata({L"--null", out});
+  EXPECT_EQ(d0.exit_code, 2u);  // an option is not a command
+
+  const RunResult run = RunTarget(out);
+  ASSERT_EQ(run.exit_code, 0u) << run.err;
+  EXPECT_NE(Report().crt_args.at(1).find(L"/ws/p\u00e9/a=b c.py"), std::wstring::npos);
+}
+
+TEST_F(LaunchdataExeTest, RefusalsAndBadFiles) {
+  const std::wstring out = tmp().Make(L"out.exe");
+  const struct {
+    std::vector<std::wstring> args;
+    uint32_t status;
+    std::string message;
+  } cases[] = {
+      {{L"write", LauncherExe(), out, L"novalue"}, 2, "expected KEY=VALUE"},
+      {{L"write", LauncherExe(), out, L"=v"}, 2, "empty key"},
+      {{L"write", LauncherExe(), out, L"k=1", L"k=2"}, 2, "key \"k\" given twice"},
+      {{L"write", tmp().path() + L"\\missing.exe", out, L"k=1"}, 2, "cannot open"},
+      {{L"write", LauncherExe(), LauncherExe(), L"k=1"}, 2, "same file"},
+      {{L"frobnicate"}, 2, "usage:"},
+      {{L"dump", LauncherExe()}, 1, "No data appended, cannot launch anything!"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Launchdata(c.args);
+    EXPECT_EQ(r.exit_code, c.status) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(ListDirectory(tmp().path()).empty()) << c.message;
+  }
+  const RunResult version = Launchdata({L"--version"});
+  EXPECT_EQ(version.out.rfind("launchdata ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace wharf::testing
