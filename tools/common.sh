@@ -12,7 +12,8 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest osslsigncode openssl clang-14 libclang-rt-14-dev time)
+PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest osslsigncode openssl
+  clang-14 libclang-rt-14-dev time zip)
 
 install_packages() {
   local missing=()
@@ -41,10 +42,15 @@ configure_and_build() {
   test -x "$NATIVE_BUILD/launchdata"
 }
 
+# dist/ as a release lays it out (bin/, doc/), plus dist/launcher.exe and
+# dist/launchdata where other tooling expects them.
 install_dist() {
-  mkdir -p "$DIST"
-  cp "$WIN_BUILD/launcher.exe" "$DIST/launcher.exe"
-  cp "$NATIVE_BUILD/launchdata" "$DIST/launchdata"
+  local dest="${1:-$DIST}"
+  mkdir -p "$dest"
+  cmake --install "$WIN_BUILD" --prefix "$dest" >/dev/null
+  cmake --install "$NATIVE_BUILD" --prefix "$dest" --strip >/dev/null
+  cp "$dest/bin/launcher.exe" "$dest/launcher.exe"
+  cp "$dest/bin/launchdata" "$dest/launchdata"
 }
 
 # Creates the prefix on first use (about 10 s) and keeps one wineserver up.
