@@ -4,6 +4,7 @@
 //   PROBE_REPORT   file to write the report to (UTF-8 records, see below)
 //   PROBE_EXIT     exit code, decimal or 0x-hex (default 0)
 //   PROBE_STDOUT   text to write to standard output, as UTF-8 bytes
+//   PROBE_STDOUT_REPEAT  how many times to write PROBE_STDOUT (default 1)
 //   PROBE_STDERR   text to write to standard error, as UTF-8 bytes
 //   PROBE_SLEEP_MS milliseconds to sleep before exiting
 //   PROBE_PID_FILE file to append "child PID" to, then the PIDs of what it
@@ -172,7 +173,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), ToUtf8(text));
   }
-  if (GetVar(L"PROBE_STDOUT", &value)) WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), ToUtf8(value));
+  if (GetVar(L"PROBE_STDOUT", &value)) {
+    std::wstring repeat;
+    const unsigned long times = GetVar(L"PROBE_STDOUT_REPEAT", &repeat) ? wcstoul(repeat.c_str(), nullptr, 0) : 1;
+    for (unsigned long i = 0; i < times; ++i) WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), ToUtf8(value));
+  }
   if (GetVar(L"PROBE_STDERR", &value)) WriteBytes(GetStdHandle(STD_ERROR_HANDLE), ToUtf8(value));
   Supervise();
   if (GetVar(L"PROBE_SLEEP_MS", &value)) Sleep(wcstoul(value.c_str(), nullptr, 0));

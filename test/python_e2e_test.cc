@@ -107,6 +107,49 @@ TEST_F(PythonTest, StandardStreamsPassThrough) {
   EXPECT_EQ(r.err, "err\r\n");
 }
 
+TEST_F(PythonTest, StandardOutputThroughAPipe) {
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
+  std::wstring chunk;
+  for (int i = 0; i < 1000; ++i) chunk += L"line " + std::to_wstring(i) + L"\n";
+  SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &sa, 0));
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  const std::wstring err_path = tmp().path() + L"\\err";
+  HANDLE err = CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = write_end;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi = {};
+  std::wstring line = L"\"" + exe + L"\"";
+  SetEnvironmentVariableW(L"PROBE_STDOUT", chunk.c_str());
+  SetEnvironmentVariableW(L"PROBE_STDOUT_REPEAT", L"100");  // about 900 KB
+  SetEnvironmentVariableW(L"PROBE_STDERR", L"to the file");
+  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+  SetEnvironmentVariableW(L"PROBE_STDOUT", nullptr);
+  SetEnvironmentVariableW(L"PROBE_STDOUT_REPEAT", nullptr);
+  SetEnvironmentVariableW(L"PROBE_STDERR", nullptr);
+  CloseHandle(write_end);
+  CloseHandle(err);
+  std::string out;
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(read_end, buffer, sizeof(buffer), &n, nullptr) && n > 0) out.append(buffer, n);
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  CloseHandle(read_end);
+  EXPECT_EQ(code, 0u);
+  std::string expected;
+  for (int i = 0; i < 100; ++i) expected += ToUtf8(chunk);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(ReadFileBytes(err_path), "to the file");
+}
+
 TEST_F(PythonTest, PrintLauncherCommand) {
   const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
   const RunResult r = RunTarget(exe, {L"a b", L"--print_launcher_command", L"caf\u00e9"},
