@@ -3,41 +3,13 @@
 #include "launcher/launch_data.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
+#include "launcher/windows_file.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
 namespace {
-
-class WindowsFile : public RandomAccessFile {
- public:
-  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
-  bool Size(uint64_t* size) override {
-    LARGE_INTEGER li;
-    if (!::GetFileSizeEx(handle_, &li)) return false;
-    *size = static_cast<uint64_t>(li.QuadPart);
-    return true;
-  }
-  bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
-    char* out = static_cast<char*>(buffer);
-    while (size > 0) {
-      OVERLAPPED at = {};
-      at.Offset = static_cast<DWORD>(offset);
-      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-      const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-      DWORD read = 0;
-      if (!::ReadFile(handle_, out, chunk, &read, &at) || read == 0) return false;
-      out += read;
-      offset += read;
-      size -= read;
-    }
-    return true;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 class MapSink : public LaunchEntrySink {
  public:
@@ -78,7 +50,7 @@ bool LoadLaunchData(const std::wstring& path, LaunchInfoMap* map) {
     error.kind = LaunchDataError::kCannotOpen;
     return Report(error);
   }
-  WindowsFile reader(file.get());
+  WindowsRandomAccessFile reader(file.get());
   std::string block;
   if (!ReadLaunchBlock(&reader, &block, &error)) return Report(error);
   return ParseLaunchEntries(map, block.data(), block.size());

@@ -7,11 +7,6 @@
 namespace wharf::testing {
 namespace {
 
-std::wstring Lower(std::wstring s) {
-  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
-  return s;
-}
-
 class BadInputTest : public LauncherTest {
  protected:
   BadInputTest() { python_ = InstallProbe(L"bin\\python.exe"); }

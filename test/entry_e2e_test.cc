@@ -102,8 +102,7 @@ TEST_F(EntryTest, LaunchDataValuesArriveUnchanged) {
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   const ProbeReport report = Report();
   ASSERT_EQ(report.crt_args.size(), 2u);
-  std::wstring root = tmp().path() + L"\\app.exe.runfiles";
-  for (wchar_t& c : root) c = static_cast<wchar_t>(towlower(c));
+  std::wstring root = Lower(tmp().path() + L"\\app.exe.runfiles");
   EXPECT_EQ(report.crt_args[1], root + L"/w s/" + value);
 }
 

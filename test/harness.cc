@@ -117,6 +117,11 @@ std::string ToUtf8(const std::wstring& w) {
   return s;
 }
 
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
+
 std::wstring FromUtf8(const std::string& s) {
   if (s.empty()) return std::wstring();
   const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
@@ -214,14 +219,13 @@ void WriteLauncherCopy(const std::wstring& path,
   WriteFileBytes(path, image + launchdata::EncodeLaunchData(narrow, image.size()));
 }
 
-RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env,
-                         const std::wstring& cwd, const BeforeResume& before) {
-  TempDir streams;
-  const std::wstring out_path = streams.path() + L"\\out";
-  const std::wstring err_path = streams.path() + L"\\err";
-  HANDLE out = InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS);
-  HANDLE err = InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS);
-  HANDLE in = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+namespace {
+
+// Starts `command_line` with the given standard handles (which it closes)
+// and a changed environment; suspended if asked.
+PROCESS_INFORMATION StartWith(const std::wstring& command_line, const EnvChanges& env,
+                              const std::wstring& cwd, HANDLE in, HANDLE out, HANDLE err,
+                              bool suspended) {
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -232,17 +236,31 @@ RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env
   std::wstring block = EnvironmentBlock(env);
   std::wstring line = command_line;
   const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | (before ? CREATE_SUSPENDED : 0),
-                                      &block[0],
-                                      cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+                                      CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0),
+                                      &block[0], cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
   const DWORD start_error = GetLastError();
-  CloseHandle(out);
-  CloseHandle(err);
   CloseHandle(in);
+  CloseHandle(out);
+  if (err != out) CloseHandle(err);
   if (!started) {
     throw std::runtime_error("cannot start " + ToUtf8(command_line) + ": error " +
                              std::to_string(start_error));
   }
+  return pi;
+}
+
+}  // namespace
+
+RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env,
+                         const std::wstring& cwd, const BeforeResume& before) {
+  TempDir streams;
+  const std::wstring out_path = streams.path() + L"\\out";
+  const std::wstring err_path = streams.path() + L"\\err";
+  PROCESS_INFORMATION pi = StartWith(command_line, env, cwd,
+                                     InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
+                                     InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS),
+                                     InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS),
+                                     before != nullptr);
   if (before) {
     before(pi.hProcess);
     ResumeThread(pi.hThread);
@@ -264,21 +282,9 @@ RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env
 
 void* StartCommandLine(const std::wstring& command_line, const EnvChanges& env) {
   HANDLE null_out = InheritableFile(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
-  HANDLE null_in = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  STARTUPINFOW si = {};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = null_in;
-  si.hStdOutput = null_out;
-  si.hStdError = null_out;
-  PROCESS_INFORMATION pi = {};
-  std::wstring block = EnvironmentBlock(env);
-  std::wstring line = command_line;
-  const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, &block[0], nullptr, &si, &pi);
-  CloseHandle(null_out);
-  CloseHandle(null_in);
-  if (!started) throw std::runtime_error("cannot start " + ToUtf8(command_line));
+  PROCESS_INFORMATION pi =
+      StartWith(command_line, env, L"", InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
+                null_out, null_out, false);
   CloseHandle(pi.hThread);
   return pi.hProcess;
 }

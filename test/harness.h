@@ -22,6 +22,8 @@ std::wstring LauncherExe();
 std::wstring ProbeExe();
 
 std::string ToUtf8(const std::wstring& w);
+/// Every character through towlower, as the launcher lowercases directories.
+std::wstring Lower(std::wstring s);
 std::wstring FromUtf8(const std::string& s);
 
 std::string ReadFileBytes(const std::wstring& path);

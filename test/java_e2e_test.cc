@@ -9,11 +9,6 @@
 namespace wharf::testing {
 namespace {
 
-std::wstring Lower(std::wstring s) {
-  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
-  return s;
-}
-
 class JavaTest : public LauncherTest {
  protected:
   JavaTest() {

@@ -60,9 +60,7 @@ TEST_F(PythonTest, HardArgumentsArriveOneForOne) {
   const RunResult r = RunTarget(WriteTarget(L"app.exe", Keys(python_)), args);
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   const ProbeReport report = Report();
-  std::vector<std::wstring> expected = {python_, tmp().path() + L"\\app.exe.runfiles"};
-  for (wchar_t& c : expected[1]) c = static_cast<wchar_t>(towlower(c));
-  expected[1] += L"/ws/app.py";
+  std::vector<std::wstring> expected = {python_, Lower(tmp().path() + L"\\app.exe.runfiles") + L"/ws/app.py"};
   expected.insert(expected.end(), args.begin(), args.end());
   EXPECT_EQ(report.crt_args, expected);
   EXPECT_EQ(report.argv_args, expected);
@@ -72,16 +70,14 @@ TEST_F(PythonTest, MissingInterpreter) {
   const std::wstring exe = WriteTarget(L"app.exe", Keys(L"python"));
   const RunResult r = RunTarget(exe, {L"x"}, {{L"PATH", tmp().path() + L"\\nowhere"}});
   EXPECT_EQ(r.exit_code, 2u);
-  std::wstring main_file = tmp().path() + L"\\app.exe.runfiles";
-  for (wchar_t& c : main_file) c = static_cast<wchar_t>(towlower(c));
+  std::wstring main_file = Lower(tmp().path() + L"\\app.exe.runfiles");
   EXPECT_EQ(r.err, LauncherErrorLine("Cannot launch process: \"python.exe\" " + ToUtf8(main_file) +
                                      "/ws/app.py x\nReason: (error: 2): " + SystemText(2)));
 }
 
 TEST_F(PythonTest, CommandLineLimit) {
   const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
-  std::wstring main_file = tmp().path() + L"\\app.exe.runfiles";
-  for (wchar_t& c : main_file) c = static_cast<wchar_t>(towlower(c));
+  std::wstring main_file = Lower(tmp().path() + L"\\app.exe.runfiles");
   main_file += L"/ws/app.py";
   // "\"python\" main pad": pad fills the line up to the length wanted.
   const size_t fixed = 2 + python_.size() + 1 + main_file.size() + 1;
@@ -156,8 +152,7 @@ TEST_F(PythonTest, PrintLauncherCommand) {
                                 {{L"RUNFILES_DIR", std::nullopt}});
   EXPECT_EQ(r.exit_code, 0u);
   EXPECT_EQ(r.err, "");
-  std::wstring main_file = tmp().path() + L"\\app.exe.runfiles";
-  for (wchar_t& c : main_file) c = static_cast<wchar_t>(towlower(c));
+  std::wstring main_file = Lower(tmp().path() + L"\\app.exe.runfiles");
   EXPECT_EQ(r.out, ToUtf8(python_ + L"\r\n" + main_file + L"/ws/app.py\r\n\"a b\"\r\n"
                                               L"--print_launcher_command\r\ncaf\u00e9\r\n"));
   EXPECT_FALSE(PathExists(report_path()));  // nothing was started

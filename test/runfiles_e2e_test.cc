@@ -7,11 +7,6 @@
 namespace wharf::testing {
 namespace {
 
-std::wstring Lower(std::wstring s) {
-  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
-  return s;
-}
-
 std::wstring Slashes(std::wstring s) {
   for (wchar_t& c : s) {
     if (c == L'\\') c = L'/';

@@ -1,5 +1,6 @@
 #include "tools/launchdata/file_io.h"
 
+#include "launcher/windows_file.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
@@ -34,33 +35,13 @@ bool WriteAll(HANDLE h, const char* data, size_t size) {
   return true;
 }
 
-class HandleFile : public launcher::RandomAccessFile {
+// Owns the handle that it reads through.
+class HandleFile : public launcher::WindowsRandomAccessFile {
  public:
-  explicit HandleFile(HANDLE h) : handle_(h) {}
-  bool Size(uint64_t* size) override {
-    LARGE_INTEGER li;
-    if (!::GetFileSizeEx(handle_.get(), &li)) return false;
-    *size = static_cast<uint64_t>(li.QuadPart);
-    return true;
-  }
-  bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
-    char* out = static_cast<char*>(buffer);
-    while (size > 0) {
-      OVERLAPPED at = {};
-      at.Offset = static_cast<DWORD>(offset);
-      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-      const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-      DWORD read = 0;
-      if (!::ReadFile(handle_.get(), out, chunk, &read, &at) || read == 0) return false;
-      out += read;
-      offset += read;
-      size -= read;
-    }
-    return true;
-  }
+  explicit HandleFile(HANDLE h) : WindowsRandomAccessFile(h), owner_(h) {}
 
  private:
-  ScopedFileHandle handle_;
+  ScopedFileHandle owner_;
 };
 
 HANDLE OpenForReading(const std::string& path) {

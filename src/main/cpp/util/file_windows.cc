@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "src/main/cpp/util/file_windows_testing.h"
 #include "src/main/cpp/util/grow_buffer.h"
 #include "src/main/cpp/util/logging.h"
 #include "src/main/cpp/util/scoped_handle.h"
@@ -11,6 +12,8 @@
 namespace cobalt_util {
 namespace {
 
+GetCurrentDirectoryFn g_get_current_directory = ::GetCurrentDirectoryW;
+
 class SystemWorkingDirectory : public WorkingDirectory {
  public:
   std::wstring Get() const override { return CurrentDirectoryW(); }
@@ -18,11 +21,15 @@ class SystemWorkingDirectory : public WorkingDirectory {
 
 }  // namespace
 
+void SetGetCurrentDirectoryForTesting(GetCurrentDirectoryFn fn) {
+  g_get_current_directory = fn ? fn : ::GetCurrentDirectoryW;
+}
+
 std::wstring CurrentDirectoryW() {
   std::wstring dir;
   const bool ok = FillWithRetry(
       260,
-      [](wchar_t* buffer, uint32_t size) { return ::GetCurrentDirectoryW(size, buffer); },
+      [](wchar_t* buffer, uint32_t size) { return g_get_current_directory(size, buffer); },
       &dir);
   if (!ok) {
     LogEntry(MessageLevel::kFatal, 36) << "GetCurrentDirectoryW failed (error "

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/main/cpp/util/file_windows_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
 
@@ -47,6 +48,22 @@ TEST_F(CurrentDirectoryTest, LowercaseAndLongerThanMaxPath) {
   std::string error;
   ASSERT_TRUE(MakeAbsoluteWindowsPath(L"x\\..\\y", &abs, &error));
   EXPECT_EQ(abs, L"\\\\?\\" + Lower(deep.substr(4)) + L"\\y");
+}
+
+DWORD WINAPI DeniedCurrentDirectory(DWORD, LPWSTR) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return 0;
+}
+
+TEST(CurrentDirectoryDeathTest, AnUnreadableCurrentDirectoryIsFatal) {
+  EXPECT_EXIT(
+      {
+        SetGetCurrentDirectoryForTesting(DeniedCurrentDirectory);
+        std::wstring out;
+        std::string error;
+        MakeAbsoluteWindowsPath(L"relative", &out, &error);
+      },
+      ::testing::ExitedWithCode(36), "^FATAL: GetCurrentDirectoryW failed \\(error 5\\)");
 }
 
 struct Recorder : DirectoryEntryConsumerW {
