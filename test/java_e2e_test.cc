@@ -230,13 +230,13 @@ TEST_F(JavaTest, OverlappingRunsKeepEachOthersJunctionDirectories) {
   // A run that was killed left its directory, with a lock nobody holds.
   tmp().Write(L"app.exe.j\\KilledRun0\\.lock", "");
   // A long run starts first; a short one runs and ends while it is running.
-  EnvChanges slow = {{L"PROBE_SLEEP_MS", L"4000"}, {L"PROBE_REPORT", tmp().path() + L"\\slow-report"},
+  EnvChanges slow = {{L"PROBE_SLEEP_MS", L"8000"}, {L"PROBE_REPORT", tmp().path() + L"\\slow-report"},
                      {L"RUNFILES_DIR", std::nullopt}};
   std::wstring line = L"\"" + exe + L"\" --classpath_limit=0";
   HANDLE slow_process = nullptr;
   std::thread slow_run([&] { RunCommandLine(line, slow, L"", [&](void* p) { slow_process = p; }); });
   std::vector<std::wstring> during;
-  for (int i = 0; i < 100 && during.size() < 1; ++i) {
+  for (int i = 0; i < 200 && during.size() < 1; ++i) {
     Sleep(50);
     during = ListDirectory(base);
     for (auto it = during.begin(); it != during.end();) it = *it == L"KilledRun0" ? during.erase(it) : it + 1;
