@@ -166,10 +166,14 @@ std::wstring JavaBinaryLauncher::MakeRunJunctionDirectory(const std::wstring& ba
     run_lock_.reset(::CreateFileW(AbsolutePathOrExit(dir + L"\\" + kLockName).c_str(),
                                   GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (run_lock_.valid()) break;
+    if (run_lock_.valid()) {
+      run_junction_dir_ = dir;
+      break;
+    }
     RemoveDirectoryAt(dir);
   }
-  run_junction_dir_ = dir;
+  // Without a directory, a junction that is needed fails to be made and says
+  // why; a class path without junctions does not need it.
   return dir;
 }
 
