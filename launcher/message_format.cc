@@ -12,24 +12,24 @@ std::wstring FormatMessageV(const wchar_t* format, va_list args) {
       out.push_back(*p);
       continue;
     }
-    const wchar_t* spec = p + 1;
-    if (spec[0] == L'%') {
+    const wchar_t* conversion = p + 1;
+    if (conversion[0] == L'%') {
       out.push_back(L'%');
-      p = spec;
-    } else if (spec[0] == L's' || (spec[0] == L'l' && spec[1] == L's')) {
+      p = conversion;
+    } else if (conversion[0] == L's' || (conversion[0] == L'l' && conversion[1] == L's')) {
       const wchar_t* s = va_arg(args, const wchar_t*);
       out += s ? s : L"(null)";
-      p = spec[0] == L's' ? spec : spec + 1;
-    } else if (spec[0] == L'h' && spec[1] == L's') {
+      p = conversion[0] == L's' ? conversion : conversion + 1;
+    } else if (conversion[0] == L'h' && conversion[1] == L's') {
       const char* s = va_arg(args, const char*);
       out += cobalt_util::Utf8ToWide(s ? s : "(null)");
-      p = spec + 1;
-    } else if (spec[0] == L'd') {
+      p = conversion + 1;
+    } else if (conversion[0] == L'd') {
       out += cobalt_util::DecimalWide(va_arg(args, int));
-      p = spec;
-    } else if (spec[0] == L'u') {
+      p = conversion;
+    } else if (conversion[0] == L'u') {
       out += cobalt_util::DecimalWide(va_arg(args, unsigned));
-      p = spec;
+      p = conversion;
     } else {
       out.push_back(L'%');  // not a conversion this program uses: kept as text
     }
