@@ -51,29 +51,17 @@ ParseLimitResult ParseClassPathLimit(const std::wstring& text, int32_t* limit) {
 
 bool EncodeClassPathEntry(const std::wstring& entry, std::string* encoded) {
   static const char kHex[] = "0123456789ABCDEF";
+  std::string utf8;
+  if (!cobalt_util::WideToUtf8Exact(entry, &utf8)) return false;
+  // Bytes of non-ASCII characters are all 0x80 or more: percent-encoded below.
   std::string out;
-  for (size_t i = 0; i < entry.size(); ++i) {
-    char32_t c = static_cast<char32_t>(entry[i]);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    if (c == '\\') {
+  for (unsigned char b : utf8) {
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+        b == '.' || b == '_' || b == '~') {
+      out.push_back(static_cast<char>(b));
+    } else if (b == '\\') {
       out.push_back('/');
-      continue;
-    }
-    if constexpr (sizeof(wchar_t) == 2) {
-      c &= 0xFFFF;
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < entry.size() && entry[i + 1] >= 0xDC00 &&
-          entry[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(entry[++i]) - 0xDC00);
-      }
-    }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
-    std::string bytes;
-    cobalt_util::AppendUtf8(c, &bytes);
-    for (unsigned char b : bytes) {
+    } else {
       out.push_back('%');
       out.push_back(kHex[b >> 4]);
       out.push_back(kHex[b & 0xF]);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr wchar_t kLockName[] = L".lock";
 
-class SystemJunctionMaker : public JunctionMaker {
+class CreateJunctionMaker : public JunctionMaker {
  public:
   int Make(const std::wstring& name, const std::wstring& target, std::wstring* error) override {
     return cobalt_util::CreateJunction(name, target, error);
@@ -46,14 +46,10 @@ std::wstring ReadVariableOrEmpty(const wchar_t* name) {
 
 }  // namespace
 
-JavaBinaryLauncher::JavaBinaryLauncher(const LaunchInfoMap& launch_info,
-                                       const std::wstring& launcher_path, int argc, wchar_t** argv)
-    : BinaryLauncherBase(launch_info, launcher_path, argc, argv),
-      system_junction_maker_(std::make_unique<SystemJunctionMaker>()) {
-  junction_maker_ = system_junction_maker_.get();
+JunctionMaker* SystemJunctionMaker() {
+  static CreateJunctionMaker maker;
+  return &maker;
 }
-
-JavaBinaryLauncher::~JavaBinaryLauncher() = default;
 
 bool JavaBinaryLauncher::ApplyWrapperFlag(const std::wstring& argument) {
   std::wstring value;

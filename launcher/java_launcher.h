@@ -3,7 +3,6 @@
 #define WHARF_LAUNCHER_JAVA_LAUNCHER_H_
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,13 @@ class JunctionMaker {
   virtual int Make(const std::wstring& name, const std::wstring& target, std::wstring* error) = 0;
 };
 
+/// The junction maker that asks the system (CreateJunction).
+JunctionMaker* SystemJunctionMaker();
+
 class JavaBinaryLauncher : public BinaryLauncherBase {
  public:
-  JavaBinaryLauncher(const LaunchInfoMap& launch_info, const std::wstring& launcher_path, int argc,
-                     wchar_t** argv);
-  ~JavaBinaryLauncher() override;
+  using BinaryLauncherBase::BinaryLauncherBase;
+  ~JavaBinaryLauncher() override = default;
   /// Starts the JVM and returns its exit code.
   ExitCode RunTarget() override;
 
@@ -67,8 +68,7 @@ class JavaBinaryLauncher : public BinaryLauncherBase {
   bool print_java_only = false;
   int32_t class_path_limit = 7000;
 
-  JunctionMaker* junction_maker_;
-  std::unique_ptr<JunctionMaker> system_junction_maker_;
+  JunctionMaker* junction_maker_ = SystemJunctionMaker();
   // This run's junction directory and its lock, held open while the run lasts.
   std::wstring run_junction_dir_;
   cobalt_util::ScopedFileHandle run_lock_;

@@ -31,19 +31,6 @@ bool ReadPathVariable(const wchar_t* name, std::wstring* value) {
   return true;
 }
 
-bool HasLoneSurrogate(const std::wstring& s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    const wchar_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string CanonicalUtf8(const std::string& bytes) {
   return cobalt_util::WstringToCstring(cobalt_util::CstringToWstring(bytes));
 }
@@ -156,10 +143,10 @@ std::wstring BinaryLauncherBase::Rlocation(const std::wstring& path,
     lookup = path;
   }
   if (runfile_map.empty()) return runfiles_root + L"/" + lookup;
+  std::string key;
   std::string_view real_path;
   // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
-  if (HasLoneSurrogate(lookup) ||
-      !runfile_map.Find(cobalt_util::WideToUtf8(lookup), &real_path)) {
+  if (!cobalt_util::WideToUtf8Exact(lookup, &key) || !runfile_map.Find(key, &real_path)) {
     FatalLauncherError(L"Rlocation failed on %s, path doesn't exist in MANIFEST file",
                        lookup.c_str());
   }

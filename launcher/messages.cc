@@ -6,7 +6,6 @@
 #include "launcher/message_format.h"
 #include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/strings.h"
-#include "src/main/cpp/util/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {

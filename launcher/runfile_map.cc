@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "src/main/cpp/util/utf8.h"
+
 namespace wharf::launcher {
 namespace {
 
@@ -56,40 +58,6 @@ bool IsAscii(std::string_view s) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-    if (c1 < lo || c1 > hi) return false;
-    for (size_t k = 2; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
 std::string_view RunfileMap::KeyOf(const Entry& e) const {
   if (e.extra_offset != kInLine) return std::string_view(extra_.data() + e.extra_offset, e.extra_length);
   return std::string_view(bytes_.get() + e.line_offset, e.key_length);
@@ -103,14 +71,13 @@ bool RunfileMap::Load(const std::string& bytes, Canonicalize canonicalize, std::
 
 bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, std::string* bad_line) {
   bytes_ = std::move(bytes);
-  size_ = size;
   extra_.clear();
   entries_.clear();
   distinct_ = 0;
   const char* data = bytes_.get();
-  const size_t n = size_;
-  // Most MANIFEST files hold no NUL at all: then no line needs the test.
+  const size_t n = size;
   const char* const data_end = data + n;
+  // Most MANIFEST files hold no NUL at all: then no line needs the test.
   const bool has_nul = FindByte(data, data_end, '\0') != nullptr;
   size_t lines = 1;
   for (const char* p = data; (p = FindByte(p, data_end, '\n')); ++p) ++lines;
@@ -137,7 +104,7 @@ bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, std::
     e.extra_offset = kInLine;
     e.extra_length = 0;
     const std::string_view key = line.substr(0, space);
-    if (!IsAscii(key) && !IsValidUtf8(key)) {
+    if (!IsAscii(key) && !cobalt_util::IsValidUtf8(key)) {
       const std::string canonical = canonicalize(std::string(key));
       e.extra_offset = static_cast<uint32_t>(extra_.size());
       e.extra_length = static_cast<uint32_t>(canonical.size());

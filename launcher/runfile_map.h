@@ -12,9 +12,6 @@
 
 namespace wharf::launcher {
 
-/// True if `bytes` is well-formed UTF-8 (no surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
 class RunfileMap {
  public:
   /// Gives the UTF-8 form of a runfile path that is not valid UTF-8, as
@@ -51,7 +48,6 @@ class RunfileMap {
   void Index();
 
   Bytes bytes_{nullptr, [](const char*) {}};
-  size_t size_ = 0;
   std::string extra_;  // canonical forms of malformed runfile paths
   std::vector<Entry> entries_;  // every line, in file order
   // Open addressing: entry index + 1 in the low half (0 is empty), the top of

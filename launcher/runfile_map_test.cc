@@ -87,14 +87,5 @@ TEST(RunfileMap, MalformedUtf8KeysAreComparedInTheirConvertedForm) {
   EXPECT_EQ(l.map.size(), 2u);
 }
 
-TEST(RunfileMap, ValidUtf8) {
-  for (const char* s : {"", "abc", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}) {
-    EXPECT_TRUE(IsValidUtf8(s)) << s;
-  }
-  for (const char* s : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB8"}) {
-    EXPECT_FALSE(IsValidUtf8(s));
-  }
-}
-
 }  // namespace
 }  // namespace wharf::launcher

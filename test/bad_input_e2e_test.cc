@@ -10,13 +10,7 @@ namespace {
 class BadInputTest : public LauncherTest {
  protected:
   BadInputTest() { python_ = InstallProbe(L"bin\\python.exe"); }
-  Entries Python(const std::wstring& short_path = L"pkg/app.py") const {
-    return {{"binary_type", L"Python"},
-            {"workspace_name", L"ws"},
-            {"symlink_runfiles_enabled", L"0"},
-            {"python_bin_path", python_},
-            {"python_file_short_path", short_path}};
-  }
+  Entries Python() const { return PythonEntries(python_, L"pkg/app.py"); }
   void ExpectNoCrash(const RunResult& r, const std::string& row) {
     EXPECT_LT(r.exit_code, 0xC0000000u) << row << ": crash status";
   }

@@ -24,7 +24,7 @@ class ConsoleTest : public LauncherTest {
     env.emplace(L"PROBE_CTRL_C_EXIT", L"42");
     env.emplace(L"PROBE_SLEEP_MS", L"30000");
     HANDLE launcher = StartCommandLine(command_line, env);
-    for (int i = 0; i < 400 && ReadIfExists(pid_file).find("ready") == std::string::npos; ++i) Sleep(25);
+    WaitForProbePids(pid_file);
     EXPECT_NE(ReadIfExists(pid_file).find("ready"), std::string::npos);
     Sleep(100);
     GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
@@ -43,11 +43,7 @@ class ConsoleTest : public LauncherTest {
 
 TEST_F(ConsoleTest, CtrlCReachesTheChildAndItsStatusIsTheLaunchers) {
   const std::wstring python = InstallProbe(L"bin\\python.exe");
-  const std::wstring exe = WriteTarget(L"app.exe", {{"binary_type", L"Python"},
-                                                    {"workspace_name", L"ws"},
-                                                    {"symlink_runfiles_enabled", L"0"},
-                                                    {"python_bin_path", python},
-                                                    {"python_file_short_path", L"app.py"}});
+  const std::wstring exe = WriteTarget(L"app.exe", PythonEntries(python));
   EXPECT_EQ(InterruptRun(L"\"" + exe + L"\"", {}), 42u);
 }
 

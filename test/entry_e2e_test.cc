@@ -92,12 +92,8 @@ TEST_F(EntryTest, LaunchDataValuesArriveUnchanged) {
   // the probe's first argument shows both values as the launcher parsed them.
   const std::wstring value = L"a=b c\td\u00e9\u20ac\U0001F600";
   InstallProbe(L"bin\\python.exe");
-  const std::wstring exe = WriteTarget(
-      L"app.exe", {{"binary_type", L"Python"},
-                   {"workspace_name", L"w s"},
-                   {"symlink_runfiles_enabled", L"0"},
-                   {"python_bin_path", tmp().path() + L"\\bin\\python.exe"},
-                   {"python_file_short_path", value}});
+  const std::wstring exe =
+      WriteTarget(L"app.exe", PythonEntries(tmp().path() + L"\\bin\\python.exe", value, L"w s"));
   const RunResult r = RunTarget(exe);
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   const ProbeReport report = Report();
@@ -108,12 +104,7 @@ TEST_F(EntryTest, LaunchDataValuesArriveUnchanged) {
 
 TEST_F(EntryTest, ExitCodesPassThroughWhole) {
   InstallProbe(L"bin\\python.exe");
-  const std::wstring exe = WriteTarget(
-      L"app.exe", {{"binary_type", L"Python"},
-                   {"workspace_name", L"ws"},
-                   {"symlink_runfiles_enabled", L"0"},
-                   {"python_bin_path", tmp().path() + L"\\bin\\python.exe"},
-                   {"python_file_short_path", L"app.py"}});
+  const std::wstring exe = WriteTarget(L"app.exe", PythonEntries(tmp().path() + L"\\bin\\python.exe"));
   for (uint32_t code : {0u, 3u, 256u, 0x80000000u, 0xC000013Au, 0xFFFFFFFFu}) {
     const RunResult r = RunTarget(exe, {}, {{L"PROBE_EXIT", std::to_wstring(code)}});
     EXPECT_EQ(r.exit_code, code);

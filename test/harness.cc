@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <sstream>
 #include <stdexcept>
 
 #include "tools/launchdata/launchdata_lib.h"
@@ -327,6 +328,28 @@ ProbeReport ReadProbeReport(const std::wstring& path) {
     }
   }
   return report;
+}
+
+std::map<std::string, uint32_t> WaitForProbePids(const std::wstring& pid_file) {
+  for (int i = 0; i < 400; ++i) {
+    std::map<std::string, uint32_t> pids;
+    bool ready = false;
+    if (PathExists(pid_file)) {
+      std::istringstream lines(ReadFileBytes(pid_file));
+      std::string name;
+      uint32_t pid = 0;
+      while (lines >> name) {
+        if (name == "ready") {
+          ready = true;
+        } else if (lines >> pid) {
+          pids[name] = pid;
+        }
+      }
+    }
+    if (ready) return pids;
+    Sleep(25);
+  }
+  return {};
 }
 
 std::string LauncherErrorLine(const std::string& text) {

@@ -91,6 +91,10 @@ struct ProbeReport {
 };
 ProbeReport ReadProbeReport(const std::wstring& path);
 
+/// The probe's PID_FILE entries ("child" 12, "spawned" 13, ...) once it has
+/// written "ready"; empty if it does not within ten seconds.
+std::map<std::string, uint32_t> WaitForProbePids(const std::wstring& pid_file);
+
 /// "LAUNCHER ERROR: " + text + CR LF, as the launcher writes to a file.
 std::string LauncherErrorLine(const std::string& text);
 /// The system's text for a Windows error code, as the launcher shows it.

@@ -12,6 +12,15 @@ std::wstring LauncherTest::InstallProbe(const std::wstring& relative) {
   return path;
 }
 
+Entries LauncherTest::PythonEntries(const std::wstring& python, const std::wstring& short_path,
+                                    const std::wstring& workspace) {
+  return {{"binary_type", L"Python"},
+          {"workspace_name", workspace},
+          {"symlink_runfiles_enabled", L"0"},
+          {"python_bin_path", python},
+          {"python_file_short_path", short_path}};
+}
+
 std::wstring LauncherTest::WriteTarget(const std::wstring& relative, const Entries& entries) {
   const std::wstring path = tmp_.Make(relative);
   WriteLauncherCopy(path, entries);

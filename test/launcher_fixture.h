@@ -17,6 +17,9 @@ class LauncherTest : public ::testing::Test {
 
   /// A copy of the probe at `relative` below the tree; returns its path.
   std::wstring InstallProbe(const std::wstring& relative);
+  /// The launch data of a Python target with interpreter `python`.
+  static Entries PythonEntries(const std::wstring& python, const std::wstring& short_path = L"app.py",
+                               const std::wstring& workspace = L"ws");
   /// Writes a launcher copy at `relative` with `entries`; returns its path.
   std::wstring WriteTarget(const std::wstring& relative, const Entries& entries);
   /// Runs `exe` with the probe reporting to report_path() and, unless the

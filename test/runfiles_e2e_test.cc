@@ -116,7 +116,7 @@ TEST_F(RunfilesTest, RunfilesDirVariable) {
   EXPECT_EQ(unix_style.exit_code, 1u);
   EXPECT_EQ(unix_style.err, LauncherErrorLine("Couldn't convert /tmp/r/MANIFEST to absolute Windows "
                                               "path: Unix-style paths are unsupported"));
-  const std::wstring manifest = tmp().Write(L"m\MANIFEST", Manifest());
+  const std::wstring manifest = tmp().Write(L"m\\MANIFEST", Manifest());
   const RunResult unnormalized =
       RunTarget(exe, {}, {{L"RUNFILES_DIR", L"/tmp/r"}, {L"RUNFILES_MANIFEST_FILE", manifest}});
   EXPECT_EQ(unnormalized.exit_code, 1u);

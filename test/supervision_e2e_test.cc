@@ -2,37 +2,12 @@
 // its processes with it (those started to break away survive).
 #include <windows.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "test/launcher_fixture.h"
 
 namespace wharf::testing {
 namespace {
-
-// "child 12", "spawned 13", ... from the probe's PID file, once it says "ready".
-std::map<std::string, DWORD> WaitForPids(const std::wstring& file) {
-  for (int i = 0; i < 400; ++i) {
-    std::map<std::string, DWORD> pids;
-    bool ready = false;
-    if (PathExists(file)) {
-      std::istringstream lines(ReadFileBytes(file));
-      std::string name;
-      DWORD pid = 0;
-      while (lines >> name) {
-        if (name == "ready") {
-          ready = true;
-        } else if (lines >> pid) {
-          pids[name] = pid;
-        }
-      }
-    }
-    if (ready) return pids;
-    Sleep(25);
-  }
-  return {};
-}
 
 bool EndsWithin(DWORD pid, DWORD ms) {
   HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
@@ -44,18 +19,14 @@ bool EndsWithin(DWORD pid, DWORD ms) {
 
 TEST_F(LauncherTest, AKilledLauncherTakesItsChildAlong) {
   const std::wstring python = InstallProbe(L"bin\\python.exe");
-  const std::wstring exe = WriteTarget(L"app.exe", {{"binary_type", L"Python"},
-                                                    {"workspace_name", L"ws"},
-                                                    {"symlink_runfiles_enabled", L"0"},
-                                                    {"python_bin_path", python},
-                                                    {"python_file_short_path", L"app.py"}});
+  const std::wstring exe = WriteTarget(L"app.exe", PythonEntries(python));
   const std::wstring pid_file = tmp().path() + L"\\pids";
   const std::wstring sleeper = L"\"" + python + L"\" sleeper";
   HANDLE launcher = StartCommandLine(L"\"" + exe + L"\"", {{L"PROBE_PID_FILE", pid_file},
                                                             {L"PROBE_SLEEP_MS", L"60000"},
                                                             {L"PROBE_SPAWN", sleeper},
                                                             {L"PROBE_SPAWN_BREAKAWAY", sleeper}});
-  const std::map<std::string, DWORD> pids = WaitForPids(pid_file);
+  const std::map<std::string, uint32_t> pids = WaitForProbePids(pid_file);
   ASSERT_EQ(pids.size(), 3u) << "the child did not start its processes";
   ASSERT_NE(pids.at("spawned"), 0u);
   ASSERT_NE(pids.at("breakaway"), 0u) << "breakaway refused";

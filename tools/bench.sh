@@ -4,15 +4,11 @@
 # size. RUNS (default 50) sets the number of runs per program.
 source "$(dirname "$0")/common.sh"
 install_packages
-if ! command -v /usr/bin/time >/dev/null; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
-fi
 configure_and_build
 start_wine
 RUNS="${RUNS:-50}"
 WORK="$BUILD/bench"
 rm -rf "$WORK" && mkdir -p "$WORK"
-winpath() { echo "Z:${1//\//\\}"; }
 echo "== bench: $(date -u +%Y-%m-%d), $(nproc) cores, RUNS=$RUNS"
 wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BUILD/launcher.exe")" \
   "$(winpath "$WIN_BUILD/test/probe.exe")" "$(winpath "$WIN_BUILD/test/empty.exe")" \

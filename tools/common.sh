@@ -30,27 +30,42 @@ install_packages() {
   fi
 }
 
-configure_and_build() {
-  echo "== building (Windows, cross)"
+configure() {
   cmake -S "$ROOT" -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DLAUNCHDATA_TOOL="$NATIVE_BUILD/launchdata" >/dev/null
-  cmake --build "$WIN_BUILD" -j "$JOBS" -- --no-print-directory | grep -v '^\[' || true
+  cmake -S "$ROOT" -B "$NATIVE_BUILD" >/dev/null
+}
+
+# build DIR [TARGET...]: everything, or the targets named.
+build() {
+  local dir="$1"
+  shift
+  cmake --build "$dir" -j "$JOBS" ${1:+--target "$@"} -- --no-print-directory | grep -v '^\[' || true
+}
+
+configure_and_build() {
+  configure
+  echo "== building (Windows, cross)"
+  build "$WIN_BUILD"
   test -f "$WIN_BUILD/launcher.exe"
   echo "== building (native)"
-  cmake -S "$ROOT" -B "$NATIVE_BUILD" >/dev/null
-  cmake --build "$NATIVE_BUILD" -j "$JOBS" -- --no-print-directory | grep -v '^\[' || true
+  build "$NATIVE_BUILD"
   test -x "$NATIVE_BUILD/launchdata"
 }
 
-# dist/ as a release lays it out (bin/, doc/), plus dist/launcher.exe and
-# dist/launchdata where other tooling expects them.
+# The release tree (bin/, doc/) under DEST.
+install_tree() {
+  cmake --install "$WIN_BUILD" --prefix "$1" >/dev/null
+  cmake --install "$NATIVE_BUILD" --prefix "$1" --strip >/dev/null
+}
+
+# dist/ as a release lays it out, plus dist/launcher.exe and dist/launchdata
+# where other tooling expects them.
 install_dist() {
-  local dest="${1:-$DIST}"
-  mkdir -p "$dest"
-  cmake --install "$WIN_BUILD" --prefix "$dest" >/dev/null
-  cmake --install "$NATIVE_BUILD" --prefix "$dest" --strip >/dev/null
-  cp "$dest/bin/launcher.exe" "$dest/launcher.exe"
-  cp "$dest/bin/launchdata" "$dest/launchdata"
+  mkdir -p "$DIST"
+  install_tree "$DIST"
+  cp "$DIST/bin/launcher.exe" "$DIST/launcher.exe"
+  cp "$DIST/bin/launchdata" "$DIST/launchdata"
 }
 
 # Creates the prefix on first use (about 10 s) and keeps one wineserver up.
@@ -71,5 +86,8 @@ start_wine() {
   # them here with nowhere to write.
   wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
 }
+
+# The Windows form of a Linux path under Wine (Z: is /).
+winpath() { echo "Z:${1//\//\\}"; }
 
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }

@@ -7,7 +7,6 @@ rm -rf "$DEMO"
 mkdir -p "$DEMO/bin" "$DEMO/src/pkg"
 cp "$WIN_BUILD/test/probe.exe" "$DEMO/bin/python.exe"
 echo 'print("hello")' >"$DEMO/src/pkg/app.py"
-winpath() { echo "Z:${1//\//\\}"; }
 printf '%s %s\n' \
   "demo/tools/python.exe" "$(winpath "$DEMO/bin/python.exe")" \
   "demo/pkg/app.py" "$(winpath "$DEMO/src/pkg/app.py")" >"$DEMO/app.exe.runfiles_manifest"

@@ -10,21 +10,17 @@ if [ -n "${2:-}" ]; then
   BUILD="$2" WIN_BUILD="$2/win" NATIVE_BUILD="$2/native"
 fi
 install_packages
+configure
 echo "== building (Windows, cross)"
-cmake -S "$ROOT" -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$WIN_BUILD" -j "$JOBS" --target launcher launchdata_exe -- --no-print-directory |
-  grep -v '^\[' || true
+build "$WIN_BUILD" launcher launchdata_exe
 echo "== building (native)"
-cmake -S "$ROOT" -B "$NATIVE_BUILD" >/dev/null
-cmake --build "$NATIVE_BUILD" -j "$JOBS" --target launchdata -- --no-print-directory |
-  grep -v '^\[' || true
+build "$NATIVE_BUILD" launchdata
 
 VERSION="$(head -1 "$ROOT/VERSION")"
 NAME="launcher-$VERSION-windows-x86_64"
 STAGE="$BUILD/release-stage"
 rm -rf "$STAGE" && mkdir -p "$STAGE/$NAME"
-cmake --install "$WIN_BUILD" --prefix "$STAGE/$NAME" >/dev/null
-cmake --install "$NATIVE_BUILD" --prefix "$STAGE/$NAME" --strip >/dev/null
+install_tree "$STAGE/$NAME"
 # One time for every file: the commit's, or a fixed one outside a checkout.
 EPOCH="$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 946684800)"
 find "$STAGE/$NAME" -exec touch -h -d "@$EPOCH" {} +

@@ -2,6 +2,7 @@
 
 #include "launcher/windows_file.h"
 #include "src/main/cpp/util/scoped_handle.h"
+#include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
@@ -13,13 +14,7 @@ using cobalt_util::ScopedFileHandle;
 std::wstring Wide(const std::string& utf8) { return cobalt_util::Utf8ToWide(utf8); }
 
 std::string LastError(const std::string& what, const std::string& path) {
-  const DWORD code = ::GetLastError();
-  wchar_t* text = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  cobalt_util::ScopedLocalBuffer owner(text);
-  std::wstring message = n ? std::wstring(text, n) : L"error " + cobalt_util::DecimalWide(code);
+  std::wstring message = cobalt_util::FormatWindowsError(::GetLastError());
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
   return what + " " + path + ": " + cobalt_util::WideToUtf8(message);
 }

@@ -1,7 +1,6 @@
 #include "src/main/cpp/util/strings.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/scoped_handle.h"

@@ -77,6 +77,9 @@ std::wstring Utf8ToWide(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// Appends the UTF-8 form of code point `cp` (at most U+10FFFF).
 void AppendUtf8(char32_t cp, std::string* out) {
   if (cp < 0x80) {
     out->push_back(static_cast<char>(cp));
@@ -95,9 +98,10 @@ void AppendUtf8(char32_t cp, std::string* out) {
   }
 }
 
-std::string WideToUtf8(std::wstring_view wide) {
-  std::string out;
-  out.reserve(wide.size());
+// Encodes `wide`; a lone surrogate becomes U+FFFD, or ends the encoding with
+// false when `exact` is set.
+bool EncodeUtf8(std::wstring_view wide, bool exact, std::string* out) {
+  out->reserve(out->size() + wide.size());
   for (size_t i = 0; i < wide.size(); ++i) {
     char32_t cp = static_cast<char32_t>(wide[i]);
     if constexpr (sizeof(wchar_t) == 2) {
@@ -110,10 +114,62 @@ std::string WideToUtf8(std::wstring_view wide) {
         }
       }
     }
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
-    AppendUtf8(cp, &out);
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      if (exact) return false;
+      cp = kReplacement;
+    }
+    AppendUtf8(cp, out);
   }
+  return true;
+}
+
+}  // namespace
+
+std::string WideToUtf8(std::wstring_view wide) {
+  std::string out;
+  EncodeUtf8(wide, false, &out);
   return out;
+}
+
+bool WideToUtf8Exact(std::wstring_view wide, std::string* utf8) {
+  std::string out;
+  if (!EncodeUtf8(wide, true, &out)) return false;
+  *utf8 = std::move(out);
+  return true;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+    if (c1 < lo || c1 > hi) return false;
+    for (size_t k = 2; k < len; ++k) {
+      if (!IsContinuation(static_cast<unsigned char>(s[i + k]))) return false;
+    }
+    i += len;
+  }
+  return true;
 }
 
 std::wstring DecimalWide(long long value) {

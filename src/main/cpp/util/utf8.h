@@ -14,8 +14,12 @@ std::wstring Utf8ToWide(std::string_view utf8);
 /// Encodes wide text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string WideToUtf8(std::wstring_view wide);
 
-/// Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.
-void AppendUtf8(char32_t cp, std::string* out);
+/// Encodes wide text as UTF-8; false, leaving `utf8` alone, if the text holds
+/// a lone surrogate (which has no UTF-8 form).
+bool WideToUtf8Exact(std::wstring_view wide, std::string* utf8);
+
+/// True if `bytes` is well-formed UTF-8 (no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
 
 /// The decimal digits of `value` as wide text (std::to_wstring would bring in
 /// the C runtime's formatted printing).

@@ -34,6 +34,15 @@ TEST(Utf8, LoneSurrogatesAreReplaced) {
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xDC00))), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, ValidUtf8) {
+  for (const char* s : {"", "abc", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}) {
+    EXPECT_TRUE(IsValidUtf8(s)) << s;
+  }
+  for (const char* s : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB8"}) {
+    EXPECT_FALSE(IsValidUtf8(s));
+  }
+}
+
 TEST(Utf8, TextModeLineEnds) {
   EXPECT_EQ(ToTextModeLineEnds(std::string("a\nb\r\n")), "a\r\nb\r\r\n");
   EXPECT_EQ(ToTextModeLineEnds(std::wstring(L"\n")), L"\r\n");
