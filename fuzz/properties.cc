@@ -93,10 +93,10 @@ void CheckManifest(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   launcher::RunfileMap map;
   std::string bad_line;
-  const bool ok = map.Load(bytes, Identity, &bad_line);
+  const bool ok = map.Load(bytes, Identity, size * 0x9e3779b97f4a7c15ull, &bad_line);
   // The reference: lines read in text mode, the first space splits.
   std::map<std::string, std::string> first;
-  size_t start = 0;
+  size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte-order mark
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     const bool has_lf = end != std::string::npos;
@@ -167,15 +167,23 @@ void CheckQuoteWindowsArgument(const uint8_t* data, size_t size) {
 }
 
 void CheckBashCommand(const uint8_t* data, size_t size) {
-  const std::vector<std::wstring> words = SplitAt(WideOf(data, size), L'\0');
-  std::wstring command;
-  for (const std::wstring& w : words) command += (command.empty() ? L"" : L" ") + launcher::QuoteForBash(w);
-  const std::vector<std::wstring> msys =
-      testing::SplitLikeMsys(L"\"c:\\bash.exe\" -c " + launcher::EscapeForBashCommand(command));
-  Require(msys.size() == 3 && msys[1] == L"-c", "bash gets -c and one command string");
-  std::vector<std::wstring> read;
-  Require(testing::SplitLikeBash(msys[2], &read), "nothing in the command string is expanded");
-  Require(read == words, "the script and its arguments arrive exactly");
+  std::vector<std::wstring> words = SplitAt(WideOf(data, size), L'\0');
+  if (words.empty()) words.push_back(L"");
+  const std::vector<std::wstring> user_args(words.begin() + 1, words.end());
+  std::vector<std::wstring> bash_args;
+  size_t overlong = 0, bytes = 0;
+  const bool fits = launcher::BuildBashArguments(words[0], user_args, &bash_args, &overlong, &bytes);
+  if (!fits) {
+    Require(overlong < words.size() && launcher::Utf8Length(words[overlong]) == bytes &&
+                bytes > launcher::kMaxBashArgumentBytes,
+            "a refused word is named with its length");
+    return;
+  }
+  std::vector<std::wstring> read =
+      testing::SplitLikeMsys(launcher::BuildCommandLineText(L"c:\\bash.exe", bash_args));
+  std::vector<std::wstring> expected = {L"c:\\bash.exe", L"-c", launcher::kBashRunScript};
+  expected.insert(expected.end(), words.begin(), words.end());
+  Require(read == expected, "the script and its arguments arrive exactly");
 }
 
 void CheckWrapperFlags(const uint8_t* data, size_t size) {

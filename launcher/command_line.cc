@@ -1,6 +1,8 @@
 // Portable code: no system calls.
 #include "launcher/command_line.h"
 
+#include <cstdint>
+
 namespace wharf::launcher {
 
 std::wstring QuoteWindowsArgument(const std::wstring& argument) {
@@ -38,21 +40,9 @@ std::wstring BuildCommandLineText(const std::wstring& executable,
   return line;
 }
 
-std::wstring QuoteForBash(const std::wstring& word) {
+std::wstring EscapeForBashCommand(const std::wstring& word) {
   std::wstring out = L"\"";
   for (wchar_t c : word) {
-    if (c == L'\\' || c == L'"' || c == L'$' || c == L'`') out.push_back(L'\\');
-    out.push_back(c);
-  }
-  out.push_back(L'"');
-  return out;
-}
-
-std::wstring EscapeForBashCommand(const std::wstring& command) {
-  // The MSYS2 runtime keeps backslashes doubled outside quotes, so the
-  // string is quoted even when it has no space.
-  std::wstring out = L"\"";
-  for (wchar_t c : command) {
     if (c == L'\\') {
       out += L"\\\\";
     } else if (c == L'"') {
@@ -63,6 +53,42 @@ std::wstring EscapeForBashCommand(const std::wstring& command) {
   }
   out.push_back(L'"');
   return out;
+}
+
+bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstring>& user_args,
+                        std::vector<std::wstring>* arguments, size_t* overlong, size_t* bytes) {
+  std::vector<std::wstring> words = {L"-c", EscapeForBashCommand(kBashRunScript)};
+  for (size_t i = 0; i <= user_args.size(); ++i) {
+    const std::wstring& word = i == 0 ? script : user_args[i - 1];
+    const size_t length = Utf8Length(word);
+    if (length > kMaxBashArgumentBytes) {
+      *overlong = i;
+      *bytes = length;
+      return false;
+    }
+    words.push_back(EscapeForBashCommand(word));
+  }
+  *arguments = std::move(words);
+  return true;
+}
+
+size_t Utf8Length(const std::wstring& text) {
+  size_t bytes = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint32_t c = static_cast<uint32_t>(text[i]);
+    if (c < 0x80) {
+      bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+               text[i + 1] <= 0xDFFF) {
+      bytes += 4;  // a surrogate pair
+      ++i;
+    } else {
+      bytes += c > 0xFFFF ? 4 : 3;  // wide text is UTF-32 on Linux
+    }
+  }
+  return bytes;
 }
 
 }  // namespace wharf::launcher

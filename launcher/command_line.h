@@ -18,13 +18,30 @@ std::wstring QuoteWindowsArgument(const std::wstring& argument);
 std::wstring BuildCommandLineText(const std::wstring& executable,
                                   const std::vector<std::wstring>& arguments);
 
-/// One word of a bash command string: double-quoted, with \ " $ and `
-/// escaped, so bash reads it back literally.
-std::wstring QuoteForBash(const std::wstring& word);
+/// The command bash runs: the script ($0) with its arguments ($@). The user's
+/// text reaches bash as arguments of their own, never as shell code.
+constexpr wchar_t kBashRunScript[] = L"\"$0\" \"$@\"";
 
-/// The bash command string as one argument that the MSYS2 runtime reads back
-/// whole: always in double quotes, backslashes doubled, quotes escaped.
-std::wstring EscapeForBashCommand(const std::wstring& command);
+/// The longest argument, in UTF-8 bytes, that the launcher hands to bash. The
+/// MSYS2 runtime passes every quoted argument through its glob routine, whose
+/// pattern buffer holds 8,192 characters and silently drops the rest; the
+/// margin covers how that buffer counts.
+constexpr size_t kMaxBashArgumentBytes = 8000;
+
+/// One argument as the MSYS2 runtime reads it back whole: always in double
+/// quotes (it keeps backslashes doubled outside them), "\" and "\"" escaped.
+std::wstring EscapeForBashCommand(const std::wstring& word);
+
+/// What bash is started with: "-c", kBashRunScript, the script and each
+/// user argument, all but "-c" escaped. False if a word is longer than
+/// kMaxBashArgumentBytes: then `overlong` is its place (0 the script, N the
+/// Nth argument) and `bytes` its length.
+bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstring>& user_args,
+                        std::vector<std::wstring>* arguments, size_t* overlong, size_t* bytes);
+
+/// The bytes of `text` in UTF-8, a lone surrogate counted as the three of
+/// U+FFFD that the system's conversion makes of it.
+size_t Utf8Length(const std::wstring& text);
 
 }  // namespace wharf::launcher
 

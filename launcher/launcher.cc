@@ -125,7 +125,7 @@ void BinaryLauncherBase::LoadRunfileMap(const std::wstring& manifest) {
   }
   file.reset();
   std::string bad_line;
-  if (!runfile_map.Load(std::move(bytes), size, CanonicalUtf8, &bad_line)) {
+  if (!runfile_map.Load(std::move(bytes), size, CanonicalUtf8, RandomHashKey(), &bad_line)) {
     FatalLauncherError(L"Wrong MANIFEST format at line: %s",
                        cobalt_util::CstringToWstring(bad_line).c_str());
   }

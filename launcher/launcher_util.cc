@@ -94,6 +94,15 @@ std::wstring RandomAlnumString(int length) {
   return result;
 }
 
+uint64_t RandomHashKey() {
+  unsigned int high = 0, low = 0;
+  if (g_random(&high) == 0 && g_random(&low) == 0) return (uint64_t{high} << 32) | low;
+  // The key only has to differ from run to run and be unknown beforehand.
+  LARGE_INTEGER now = {};
+  ::QueryPerformanceCounter(&now);
+  return (static_cast<uint64_t>(now.QuadPart) * 0x9e3779b97f4a7c15ull) ^ ::GetCurrentProcessId();
+}
+
 std::wstring ExecutableLongPath(const std::wstring& path) {
   const std::wstring absolute = AbsolutePathOrExit(path);
   std::wstring long_path;

@@ -2,6 +2,7 @@
 #ifndef WHARF_LAUNCHER_LAUNCHER_UTIL_H_
 #define WHARF_LAUNCHER_LAUNCHER_UTIL_H_
 
+#include <cstdint>
 #include <string>
 
 #include "launcher/path_util.h"
@@ -26,6 +27,10 @@ bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& valu
 
 /// `length` characters drawn from A-Z, a-z and 0-9 by the secure source.
 std::wstring RandomAlnumString(int length);
+
+/// A key for hash tables that input cannot aim at: from the secure source,
+/// or from the clock when that fails.
+uint64_t RandomHashKey();
 
 /// The absolute long form of the executable's path, without prefix.
 std::wstring ExecutableLongPath(const std::wstring& path);

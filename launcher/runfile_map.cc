@@ -14,22 +14,31 @@ uint64_t Load64(const char* p) {
   return v;
 }
 
-uint64_t Mix(uint64_t h) {
-  h ^= h >> 32;
-  h *= 0xd6e8feb86659fd93ull;
-  h ^= h >> 32;
-  return h;
+// The high and low halves of the 128-bit product, folded together.
+uint64_t Fold(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
-// Eight bytes at a time: the runfile paths are long and this runs once per
-// MANIFEST line.
-uint64_t HashBytes(std::string_view s) {
-  uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) h = (h ^ Load64(s.data() + i)) * 0x100000001b3ull + (h >> 29);
-  uint64_t tail = 0;
-  std::memcpy(&tail, s.data() + i, s.size() - i);
-  return Mix(h ^ tail);
+constexpr uint64_t kOdd0 = 0xa0761d6478bd642full;
+constexpr uint64_t kOdd1 = 0xe7037ed1a0b428dbull;
+constexpr uint64_t kOdd2 = 0x8ebc6af09c88c6e3ull;
+
+// Sixteen bytes at a time, every step keyed: without the key nobody can pick
+// runfile paths that fall into one bucket, whatever the MANIFEST holds.
+uint64_t KeyedHash(std::string_view s, uint64_t key) {
+  const char* p = s.data();
+  size_t n = s.size();
+  uint64_t h = key ^ Fold(n ^ kOdd0, key ^ kOdd1);
+  for (; n > 16; n -= 16, p += 16) h = Fold(Load64(p) ^ key ^ kOdd1, Load64(p + 8) ^ h);
+  uint64_t a = 0, b = 0;
+  if (n > 8) {
+    a = Load64(p);
+    std::memcpy(&b, p + 8, n - 8);
+  } else {
+    std::memcpy(&a, p, n);
+  }
+  return Fold(Fold(a ^ key ^ kOdd1, b ^ h) ^ kOdd2, s.size() ^ key);
 }
 
 // memchr, eight bytes at a time: the C runtime's may go byte by byte, and
@@ -63,26 +72,45 @@ std::string_view RunfileMap::KeyOf(const Entry& e) const {
   return std::string_view(bytes_.get() + e.line_offset, e.key_length);
 }
 
-bool RunfileMap::Load(const std::string& bytes, Canonicalize canonicalize, std::string* bad_line) {
-  char* copy = new char[bytes.size() + 1];
-  bytes.copy(copy, bytes.size());
-  return Load(Bytes(copy, [](const char* p) { delete[] p; }), bytes.size(), canonicalize, bad_line);
+uint64_t RunfileMap::Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
+
+size_t RunfileMap::Displacement() const {
+  size_t total = 0;
+  const size_t mask = slots_.size() - 1;
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    if (slots_[k] == 0) continue;
+    const size_t home = entries_[(slots_[k] & 0xFFFFFFFF) - 1].hash & mask;
+    total += (k - home) & mask;
+  }
+  return total;
 }
 
-bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, std::string* bad_line) {
+bool RunfileMap::Load(const std::string& bytes, Canonicalize canonicalize, uint64_t hash_key,
+                      std::string* bad_line) {
+  char* copy = new char[bytes.size() + 1];
+  bytes.copy(copy, bytes.size());
+  return Load(Bytes(copy, [](const char* p) { delete[] p; }), bytes.size(), canonicalize, hash_key,
+              bad_line);
+}
+
+bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint64_t hash_key,
+                      std::string* bad_line) {
   bytes_ = std::move(bytes);
+  hash_key_ = hash_key;
   extra_.clear();
   entries_.clear();
   distinct_ = 0;
   const char* data = bytes_.get();
   const size_t n = size;
   const char* const data_end = data + n;
+  // Editors that save UTF-8 with a byte-order mark put one at the very start;
+  // it is not part of the first runfile path.
+  size_t start = n >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
   // Most MANIFEST files hold no NUL at all: then no line needs the test.
   const bool has_nul = FindByte(data, data_end, '\0') != nullptr;
   size_t lines = 1;
   for (const char* p = data; (p = FindByte(p, data_end, '\n')); ++p) ++lines;
   entries_.reserve(lines);
-  size_t start = 0;
   while (start < n) {
     const char* lf = FindByte(data + start, data_end, '\n');
     size_t end = lf ? static_cast<size_t>(lf - data) : n;
@@ -110,7 +138,7 @@ bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, std::
       e.extra_length = static_cast<uint32_t>(canonical.size());
       extra_ += canonical;
     }
-    e.hash = HashBytes(KeyOf(e));
+    e.hash = KeyedHash(KeyOf(e), hash_key_);
     entries_.push_back(e);
     start = next;
   }
@@ -143,7 +171,7 @@ void RunfileMap::Index() {
 
 bool RunfileMap::Find(std::string_view key, std::string_view* real_path) const {
   if (entries_.empty()) return false;
-  const uint64_t hash = HashBytes(key);
+  const uint64_t hash = KeyedHash(key, hash_key_);
   const uint64_t tag = hash >> 32;
   const size_t mask = slots_.size() - 1;
   for (size_t k = hash & mask;; k = (k + 1) & mask) {

@@ -22,17 +22,26 @@ class RunfileMap {
   using Bytes = std::unique_ptr<const char, void (*)(const char*)>;
 
   /// Takes the MANIFEST's `size` bytes (read in binary; CR LF is a line end
-  /// here). On a format error returns false with the offending line in
-  /// `bad_line`.
-  bool Load(Bytes bytes, size_t size, Canonicalize canonicalize, std::string* bad_line);
+  /// here, a UTF-8 byte-order mark at the start is skipped) and indexes them
+  /// with a hash keyed by `hash_key`, which the caller draws at random. On a
+  /// format error returns false with the offending line in `bad_line`.
+  bool Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint64_t hash_key,
+            std::string* bad_line);
   /// The same for bytes in a string.
-  bool Load(const std::string& bytes, Canonicalize canonicalize, std::string* bad_line);
+  bool Load(const std::string& bytes, Canonicalize canonicalize, uint64_t hash_key,
+            std::string* bad_line);
   /// True if the MANIFEST has no lines.
   bool empty() const { return entries_.empty(); }
   /// Number of distinct runfile paths.
   size_t size() const { return distinct_; }
   /// The real path (UTF-8 bytes) of the runfile path `key` (UTF-8 bytes).
   bool Find(std::string_view key, std::string_view* real_path) const;
+
+  /// The index's hash of `key` under `hash_key`.
+  static uint64_t Hash(std::string_view key, uint64_t hash_key);
+  /// How far the indexed paths sit from their home slots, in all: what
+  /// indexing cost beyond one probe a path, and what lookups cost.
+  size_t Displacement() const;
 
  private:
   struct Entry {
@@ -54,6 +63,7 @@ class RunfileMap {
   // the hash in the high half, so that probing rarely touches entries_.
   std::vector<uint64_t> slots_;
   size_t distinct_ = 0;
+  uint64_t hash_key_ = 0;
 };
 
 }  // namespace wharf::launcher

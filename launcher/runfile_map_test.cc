@@ -13,9 +13,9 @@ struct Loaded {
   RunfileMap map;
 };
 
-Loaded Load(const std::string& bytes) {
+Loaded Load(const std::string& bytes, uint64_t hash_key = 0x0123456789abcdefull) {
   Loaded l;
-  l.ok = l.map.Load(bytes, Canonical, &l.bad_line);
+  l.ok = l.map.Load(bytes, Canonical, hash_key, &l.bad_line);
   return l;
 }
 
@@ -85,6 +85,57 @@ TEST(RunfileMap, MalformedUtf8KeysAreComparedInTheirConvertedForm) {
   EXPECT_EQ(Find(l.map, "<k\xff>"), "v1");
   EXPECT_EQ(Find(l.map, "ok\xC3\xA9"), "v3");
   EXPECT_EQ(l.map.size(), 2u);
+}
+
+TEST(RunfileMap, AByteOrderMarkCountsOnlyAtTheStart) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const Loaded l = Load(bom + "ws/first a\n" + bom + "ws/second b\nws/third " + bom + "c\n");
+  ASSERT_TRUE(l.ok) << l.bad_line;
+  EXPECT_EQ(Find(l.map, "ws/first"), "a");
+  EXPECT_EQ(Find(l.map, bom + "ws/first"), "<missing>");
+  EXPECT_EQ(Find(l.map, "ws/second"), "<missing>");
+  EXPECT_EQ(Find(l.map, bom + "ws/second"), "b");
+  EXPECT_EQ(Find(l.map, "ws/third"), bom + "c");
+  EXPECT_TRUE(Load(bom).map.empty());
+  const Loaded bad = Load(bom + "nospace\n");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.bad_line, "nospace");
+}
+
+// Runfile paths picked so that they all share one home slot under one key:
+// what a MANIFEST written against a known hash would hold.
+std::string CraftedManifest(uint64_t hash_key, size_t lines, size_t slots) {
+  std::string manifest;
+  for (uint64_t candidate = 0, found = 0; found < lines; ++candidate) {
+    const std::string path = "ws/p" + std::to_string(candidate);
+    if ((RunfileMap::Hash(path, hash_key) & (slots - 1)) != 0) continue;
+    manifest += path + " c:\\r\n";
+    ++found;
+  }
+  return manifest;
+}
+
+TEST(RunfileMap, PathsAimedAtOneSlotCostLinearTimeUnderAnotherKey) {
+  // 600 lines give a table of 2048 slots.
+  const size_t lines = 600, slots = 2048;
+  const uint64_t aimed_at = 0x1111, drawn = 0x2222;
+  const std::string manifest = CraftedManifest(aimed_at, lines, slots);
+  const Loaded hit = Load(manifest, aimed_at);
+  ASSERT_TRUE(hit.ok);
+  ASSERT_EQ(hit.map.size(), lines);
+  // Under the key they were aimed at they pile up: quadratic.
+  EXPECT_EQ(hit.map.Displacement(), lines * (lines - 1) / 2);
+  // Under any other key they spread like ordinary paths.
+  for (uint64_t key : {drawn, uint64_t{0}, ~uint64_t{0}}) {
+    const Loaded spread = Load(manifest, key);
+    ASSERT_TRUE(spread.ok);
+    EXPECT_LT(spread.map.Displacement(), lines) << key;
+  }
+  // Many more lines of one shape cost about as much per line.
+  std::string ordinary;
+  for (size_t i = 0; i < 20 * lines; ++i) ordinary += "ws/p" + std::to_string(i) + " c:\\r\n";
+  const Loaded big = Load(ordinary, drawn);
+  EXPECT_LT(big.map.Displacement(), 20 * lines);
 }
 
 }  // namespace

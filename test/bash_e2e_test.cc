@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "test/launcher_fixture.h"
+#include "test/shell_rules.h"
 
 namespace wharf::testing {
 namespace {
@@ -21,33 +22,40 @@ class BashTest : public LauncherTest {
                                     {"bash_bin_path", bash},
                                     {"bash_file_rlocationpath", L"ws/t.sh"}});
   }
-  static std::wstring Doubled(const std::wstring& s) {
-    std::wstring out;
-    for (wchar_t c : s) {
-      out.push_back(c);
-      if (c == L'\\') out.push_back(c);
-    }
-    return out;
-  }
   std::wstring bash_, script_;
 };
 
 TEST_F(BashTest, ExactCommandLineAndPath) {
-  const RunResult r = RunTarget(Target(L"ws/bin/bash.exe"), {L"a b", L"c", L"", L"$HOME"},
+  const RunResult r = RunTarget(Target(L"ws/bin/bash.exe"), {L"a b", L"c", L"", L"$HOME", L"q\"\\"},
                                 {{L"PATH", L"C:\\windows\\system32"}});
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   const ProbeReport report = Report();
-  // In the command string each word is double-quoted for bash; the whole
-  // string is one double-quoted argument with backslashes and quotes escaped.
-  const std::wstring command = L"\"" + Doubled(script_) + L"\" \"a b\" \"c\" \"\" \"\\$HOME\"";
-  std::wstring outer;
-  for (wchar_t c : command) {
-    if (c == L'\\') outer += L"\\\\";
-    else if (c == L'"') outer += L"\\\"";
-    else outer.push_back(c);
-  }
-  EXPECT_EQ(report.command_line, L"\"" + bash_ + L"\" -c \"" + outer + L"\"");
+  // bash runs a fixed command; the script and each argument are words of
+  // their own for the MSYS2 runtime.
+  const std::wstring head = L"\"" + bash_ + L"\" -c \"\\\"$0\\\" \\\"$@\\\"\" \"";
+  const std::wstring tail = L"\" \"a b\" \"c\" \"\" \"$HOME\" \"q\\\"\\\\\"";
+  const std::wstring& line = report.command_line;
+  ASSERT_EQ(line.rfind(head, 0), 0u) << ToUtf8(line);
+  ASSERT_EQ(line.substr(line.size() - tail.size()), tail) << ToUtf8(line);
+  EXPECT_EQ(SplitLikeMsys(line), (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_,
+                                                             L"a b", L"c", L"", L"$HOME", L"q\"\\"}));
   EXPECT_EQ(report.Env(L"PATH"), tmp().path() + L"\\tools dir;C:\\windows\\system32");
+}
+
+TEST_F(BashTest, LongArgumentsArriveWholeOrAreRefused) {
+  const std::wstring exe = Target(bash_);
+  const std::wstring longest(8000, L'x');
+  const RunResult whole = RunTarget(exe, {longest, L"second", L"third"});
+  ASSERT_EQ(whole.exit_code, 0u) << whole.err;
+  EXPECT_EQ(SplitLikeMsys(Report().command_line),
+            (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_, longest, L"second", L"third"}));
+  DeleteFileW(report_path().c_str());
+
+  const RunResult refused = RunTarget(exe, {L"first", longest + L"x", L"third"});
+  EXPECT_EQ(refused.exit_code, 1u);
+  EXPECT_EQ(refused.err, LauncherErrorLine("Argument 2 of the Bash target is 8001 bytes long in UTF-8; "
+                                           "bash's runtime passes at most 8000 bytes of one argument whole"));
+  EXPECT_FALSE(PathExists(report_path()));
 }
 
 TEST_F(BashTest, BareNameUsesTheSystemSearchAndLeavesPath) {
@@ -71,8 +79,8 @@ TEST_F(BashTest, PrintFlagReachesTheScriptAndExitCodesPass) {
   EXPECT_EQ(r.exit_code, 300u);
   EXPECT_EQ(r.out, "");
   const ProbeReport report = Report();
-  ASSERT_EQ(report.crt_args.size(), 3u);
-  EXPECT_NE(report.crt_args[2].find(L"\"--print_launcher_command\""), std::wstring::npos);
+  EXPECT_EQ(SplitLikeMsys(report.command_line),
+            (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_, L"--print_launcher_command"}));
 }
 
 TEST_F(BashTest, UnixStyleBashPathIsFatal) {

@@ -40,14 +40,23 @@ std::vector<std::wstring> SplitLikeMsys(const std::wstring& line) {
   std::vector<std::wstring> words;
   std::wstring word;
   bool in_word = false;
+  bool globbed = false;
+  const auto end_word = [&] {
+    // The glob routine copies the word into its pattern buffer and drops
+    // what does not fit; a pattern that matches nothing comes back as it is.
+    if (globbed && word.size() > kMsysGlobBufferLength - 1) word.resize(kMsysGlobBufferLength - 1);
+    words.push_back(word);
+    word.clear();
+    in_word = globbed = false;
+  };
   for (size_t i = 0; i < line.size(); ++i) {
     const wchar_t c = line[i];
     if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') {
-      if (in_word) words.push_back(word);
-      word.clear();
-      in_word = false;
+      if (in_word) end_word();
       continue;
     }
+    if (!in_word && c == L'~') globbed = true;
+    if (std::wstring(L"?*[\"'(){}").find(c) != std::wstring::npos) globbed = true;
     in_word = true;
     if (c == L'"') {
       for (++i; i < line.size() && line[i] != L'"'; ++i) {
@@ -62,37 +71,8 @@ std::vector<std::wstring> SplitLikeMsys(const std::wstring& line) {
       word.push_back(c);
     }
   }
-  if (in_word) words.push_back(word);
+  if (in_word) end_word();
   return words;
-}
-
-bool SplitLikeBash(const std::wstring& command, std::vector<std::wstring>* words) {
-  size_t i = 0;
-  while (i < command.size()) {
-    if (command[i] == L' ') {
-      ++i;
-      continue;
-    }
-    if (command[i] != L'"') return false;  // a bare word: subject to expansion
-    std::wstring word;
-    for (++i; i < command.size() && command[i] != L'"'; ++i) {
-      if (command[i] == L'$' || command[i] == L'`') return false;  // expansion
-      if (command[i] == L'\\' && i + 1 < command.size() && command[i + 1] == L'\n') {
-        ++i;  // a line continuation: both go
-        continue;
-      }
-      if (command[i] == L'\\' && i + 1 < command.size() &&
-          std::wstring(L"$`\"\\").find(command[i + 1]) != std::wstring::npos) {
-        ++i;
-      }
-      word.push_back(command[i]);
-    }
-    if (i >= command.size()) return false;  // unterminated
-    ++i;
-    if (i < command.size() && command[i] != L' ') return false;
-    words->push_back(word);
-  }
-  return true;
 }
 
 }  // namespace wharf::testing

@@ -13,13 +13,14 @@ namespace wharf::testing {
 /// name first, read by the same rules here).
 std::vector<std::wstring> SplitLikeCrt(const std::wstring& line);
 
-/// Words as the MSYS2 runtime splits a command line (quoted words only: no
-/// globbing or @file reading here).
-std::vector<std::wstring> SplitLikeMsys(const std::wstring& line);
+/// The characters of MSYS2's glob pattern buffer, its end marker included.
+constexpr size_t kMsysGlobBufferLength = 8192;
 
-/// The words of a command string of double-quoted words as bash reads them;
-/// false if any word is bare or anything would be expanded or run.
-bool SplitLikeBash(const std::wstring& command, std::vector<std::wstring>* words);
+/// Words as the MSYS2 runtime splits a command line, quoted words and plain
+/// ones, with the glob step's buffer: a word that holds a quote or a glob
+/// character, or starts with "~", keeps only what the buffer holds (patterns
+/// are taken to match no file; no @file reading here).
+std::vector<std::wstring> SplitLikeMsys(const std::wstring& line);
 
 }  // namespace wharf::testing
 
