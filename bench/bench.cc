@@ -105,6 +105,13 @@ std::vector<std::vector<double>> Interleave(const std::vector<std::function<doub
   return times;
 }
 
+// The median of the paired ratios a[i] / b[i].
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+  return Median(r);
+}
+
 std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
 void WriteTarget(const std::wstring& launcher, const std::wstring& path,
@@ -213,16 +220,15 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
-  // Java: 2,000 class-path entries (a classpath jar, the probe as jar tool) against 10.
-  const std::wstring java = dir + L"\\java.exe", jar = dir + L"\\jar.exe";
+  // Java: 2,000 class-path entries (a classpath jar) against 10.
+  const std::wstring java = dir + L"\\java.exe";
   CopyFileW(probe.c_str(), java.c_str(), FALSE);
-  CopyFileW(probe.c_str(), jar.c_str(), FALSE);
   auto java_target = [&](const std::wstring& path, int entries) {
     std::string cp;
     for (int i = 0; i < entries; ++i) cp += (i ? ";" : "") + std::string("lib/dependency_") + std::to_string(i) + ".jar";
     WriteTarget(launcher, path,
                 {{"binary_type", "Java"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
-                 {"java_bin_path", ToUtf8(java)}, {"jar_bin_path", ToUtf8(jar)}, {"java_start_class", "Main"},
+                 {"java_bin_path", ToUtf8(java)}, {"java_start_class", "Main"},
                  {"classpath", cp}, {"jvm_flags", ""}});
   };
   java_target(dir + L"\\long.exe", 2000);
@@ -230,8 +236,8 @@ int wmain(int argc, wchar_t** argv) {
   auto jt = Interleave({[&] { return TimeRun(Quoted(dir + L"\\long.exe")); },
                         [&] { return TimeRun(Quoted(dir + L"\\short.exe")); }},
                        std::max(10, runs / 2));
-  std::printf("| Java, 2,000 entries (classpath jar) vs 10 | %.1f ms vs %.1f ms | (reported) |\n",
-              1e3 * Median(jt[0]), 1e3 * Median(jt[1]));
+  std::printf("| Java, 2,000 entries (classpath jar) vs 10 | %.1f ms vs %.1f ms; ratio %.3f | <= 1.10 |\n",
+              1e3 * Median(jt[0]), 1e3 * Median(jt[1]), MedianRatio(jt[0], jt[1]));
 
   WIN32_FILE_ATTRIBUTE_DATA data;
   GetFileAttributesExW(launcher.c_str(), GetFileExInfoStandard, &data);

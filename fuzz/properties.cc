@@ -1,6 +1,7 @@
 // Portable code: no system calls.
 #include "fuzz/properties.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/classpath_jar.h"
 #include "launcher/command_line.h"
 #include "launcher/java_args.h"
 #include "launcher/launch_data.h"
@@ -16,6 +18,7 @@
 #include "launcher/runfile_map.h"
 #include "src/main/cpp/util/path_windows.h"
 #include "test/shell_rules.h"
+#include "test/zip_reader.h"
 #include "tools/launchdata/launchdata_lib.h"
 
 namespace wharf::fuzz {
@@ -203,18 +206,65 @@ void CheckWrapperFlags(const uint8_t* data, size_t size) {
       text.find(L'\0') == std::wstring::npos) {
     Require(static_cast<long long>(limit) == std::wcstoll(text.c_str(), nullptr, 10), "read as wcstol reads it");
   }
+
+  // As launcher arguments: the program's arguments are what is left at the
+  // end once the wrapped flags are taken out; a wrapped flag never reaches it.
+  const std::vector<std::wstring> args = SplitAt(text, L'\0');
+  const launcher::WrapperSplit split = launcher::SplitWrapperArguments(args, L"1234");
+  std::vector<std::wstring> unwrapped;
+  for (const std::wstring& a : args) {
+    if (a.rfind(L"--wrapper_script_flag=", 0) != 0) unwrapped.push_back(a);
+  }
+  if (split.error == launcher::WrapperError::kNone) {
+    Require(split.program_args.size() <= unwrapped.size() &&
+                std::equal(split.program_args.rbegin(), split.program_args.rend(), unwrapped.rbegin()),
+            "the program's arguments end the argument list");
+  } else {
+    bool named = false;
+    for (const std::wstring& a : args) named |= a.find(split.error_argument) != std::wstring::npos;
+    Require(named && !split.error_argument.empty(), "the error names an argument given");
+  }
+  const std::wstring& port = split.options.debugger_port;
+  Require(port.empty() || port == L"1234" || text.find(port) != std::wstring::npos,
+          "the debugger port is the default or given");
 }
 
 void CheckClassPath(const uint8_t* data, size_t size) {
-  std::string text = "Class-Path:";
-  for (const std::wstring& entry : launcher::SplitPieces(WideOf(data, size), L';')) {
-    std::string encoded;
-    if (!launcher::EncodeClassPathEntry(entry, &encoded)) continue;
-    for (char c : encoded) {
-      Require(std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%/", c) != nullptr,
-              "encoded entries hold URL characters only");
+  const std::wstring jar_dir = L"c:\\out", run = L"c:\\out\\app.exe.j\\run";
+  std::vector<launcher::ClassPathEntry> entries;
+  for (const std::wstring& piece : launcher::SplitPieces(WideOf(data, size), L';')) {
+    launcher::ClassPathEntry e;
+    e.absolute = piece.size() >= 3 && piece[1] == L':' && piece[2] == L'\\' && piece[0] >= L'a' && piece[0] <= L'z';
+    e.path = piece;
+    e.is_directory = piece.size() % 2 == 1;
+    entries.push_back(e);
+  }
+  const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, jar_dir, run);
+  for (size_t k = 0; k < plan.junctions.size(); ++k) {
+    Require(plan.junctions[k].name == run + L"\\" + std::to_wstring(k), "junctions are numbered from 0");
+    for (size_t j = 0; j < k; ++j) Require(plan.junctions[j].target != plan.junctions[k].target, "one junction a directory");
+    Require(plan.junctions[k].target[0] != L'c', "junctions lead to other drives only");
+  }
+  const std::string text = plan.class_path_text;
+  Require(text.compare(0, 11, "Class-Path:") == 0, "the attribute's name first");
+  if (plan.error == launcher::ClassPathPlanError::kNone) {
+    std::vector<std::string> urls;
+    for (size_t at = text.find(' '); at != std::string::npos;) {
+      const size_t next = text.find(' ', at + 1);
+      urls.push_back(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+      at = next;
     }
-    text += " " + encoded;
+    Require(urls.size() == entries.size(), "one URL an entry");
+    for (size_t i = 0; i < urls.size(); ++i) {
+      for (char c : urls[i]) {
+        Require(std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%/", c) != nullptr,
+                "URLs hold URL characters only");
+      }
+      if (entries[i].is_directory) Require(!urls[i].empty() && urls[i].back() == '/', "a directory's URL ends in /");
+      if (entries[i].absolute && entries[i].path[0] != L'c') {
+        Require(urls[i].rfind("app.exe.j/run/", 0) == 0, "another drive is reached through a junction");
+      }
+    }
   }
   const std::string manifest = launcher::ManifestFileBytes(text);
   Require(manifest.compare(0, 23, "Manifest-Version: 1.0\r\n") == 0, "the version line first");
@@ -230,6 +280,14 @@ void CheckClassPath(const uint8_t* data, size_t size) {
     start = end + 2;
   }
   Require(joined == text, "joined lines give the Class-Path text back");
+
+  // Any bytes at all go into the archive and come back out exactly.
+  for (const std::string& content : {manifest, std::string(reinterpret_cast<const char*>(data), size)}) {
+    std::string name, read, problem;
+    Require(testing::ReadSingleEntryZip(launcher::ManifestJarBytes(content), &name, &read, &problem),
+            "the archive reads back");
+    Require(name == "META-INF/MANIFEST.MF" && read == content, "with exactly the manifest in it");
+  }
 }
 
 const Target kTargets[8] = {

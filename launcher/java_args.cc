@@ -1,8 +1,6 @@
 // Portable code: no system calls.
 #include "launcher/java_args.h"
 
-#include "src/main/cpp/util/utf8.h"
-
 namespace wharf::launcher {
 
 bool MatchFlagPrefix(const std::wstring& argument, const std::wstring& prefix, std::wstring* value) {
@@ -49,36 +47,58 @@ ParseLimitResult ParseClassPathLimit(const std::wstring& text, int32_t* limit) {
   return ParseLimitResult::kOk;
 }
 
-bool EncodeClassPathEntry(const std::wstring& entry, std::string* encoded) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string utf8;
-  if (!cobalt_util::WideToUtf8Exact(entry, &utf8)) return false;
-  // Bytes of non-ASCII characters are all 0x80 or more: percent-encoded below.
-  std::string out;
-  for (unsigned char b : utf8) {
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-        b == '.' || b == '_' || b == '~') {
-      out.push_back(static_cast<char>(b));
-    } else if (b == '\\') {
-      out.push_back('/');
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 0xF]);
+namespace {
+
+// Applies `argument` if it is a wrapper flag; false if it is none.
+bool ApplyWrapperFlag(const std::wstring& argument, const std::wstring& default_debug_port,
+                      WrapperSplit* split) {
+  JavaWrapperOptions& o = split->options;
+  std::wstring value;
+  if (argument == L"--debug") {
+    o.debugger_port = default_debug_port.empty() ? L"5005" : default_debug_port;
+  } else if (MatchFlagPrefix(argument, L"--debug=", &value)) {
+    o.debugger_port = value;
+  } else if (MatchFlagPrefix(argument, L"--main_advice=", &value)) {
+    o.advice_class = value;
+  } else if (MatchFlagPrefix(argument, L"--main_advice_classpath=", &value)) {
+    o.advice_class_path = value;
+  } else if (MatchFlagPrefix(argument, L"--jvm_flag=", &value)) {
+    o.extra_jvm_flags.push_back(value);
+  } else if (MatchFlagPrefix(argument, L"--jvm_flags=", &value)) {
+    for (std::wstring& flag : SplitPieces(value, L' ')) o.extra_jvm_flags.push_back(std::move(flag));
+  } else if (argument == L"--singlejar") {
+    o.use_deploy_jar = true;
+  } else if (argument == L"--print_javabin") {
+    o.print_java_only = true;
+  } else if (MatchFlagPrefix(argument, L"--classpath_limit=", &value)) {
+    if (ParseClassPathLimit(value, &o.class_path_limit) != ParseLimitResult::kOk) {
+      split->error = WrapperError::kInvalidClassPathLimit;
+      split->error_argument = argument;
     }
+  } else {
+    return false;
   }
-  *encoded = std::move(out);
   return true;
 }
 
-std::string ManifestFileBytes(const std::string& class_path_text) {
-  std::string out = "Manifest-Version: 1.0\r\n";
-  for (size_t at = 0; at < class_path_text.size(); at += 71) {
-    if (at > 0) out.push_back(' ');
-    out += class_path_text.substr(at, 71);
-    out += "\r\n";
+}  // namespace
+
+WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
+                                   const std::wstring& default_debug_port) {
+  WrapperSplit split;
+  for (const std::wstring& arg : args) {
+    std::wstring wrapped;
+    if (MatchFlagPrefix(arg, L"--wrapper_script_flag=", &wrapped)) {
+      if (!ApplyWrapperFlag(wrapped, default_debug_port, &split)) {
+        split.error = WrapperError::kInvalidWrappedFlag;
+        split.error_argument = arg;
+      }
+    } else if (!split.program_args.empty() || !ApplyWrapperFlag(arg, default_debug_port, &split)) {
+      split.program_args.push_back(arg);
+    }
+    if (split.error != WrapperError::kNone) break;
   }
-  return out;
+  return split;
 }
 
 }  // namespace wharf::launcher

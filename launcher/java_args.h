@@ -1,5 +1,4 @@
-// The Java launcher's wrapper-flag grammar and the class-path manifest
-// format. Portable code.
+// The Java launcher's wrapper-flag grammar. Portable code.
 #ifndef WHARF_LAUNCHER_JAVA_ARGS_H_
 #define WHARF_LAUNCHER_JAVA_ARGS_H_
 
@@ -22,14 +21,34 @@ enum class ParseLimitResult { kOk, kNoDigits, kOutOfRange };
 /// anything), within the signed 32-bit range.
 ParseLimitResult ParseClassPathLimit(const std::wstring& text, int32_t* limit);
 
-/// An entry as a Class-Path URL: unreserved ASCII kept, "\" as "/", all else
-/// percent-encoded UTF-8. False if the entry holds a lone surrogate.
-bool EncodeClassPathEntry(const std::wstring& entry, std::string* encoded);
+/// What the wrapper flags ask of a Java launch.
+struct JavaWrapperOptions {
+  std::wstring debugger_port;
+  std::wstring advice_class;
+  std::wstring advice_class_path;
+  std::vector<std::wstring> extra_jvm_flags;
+  bool use_deploy_jar = false;
+  bool print_java_only = false;
+  int32_t class_path_limit = 7000;
+};
 
-/// The manifest file's bytes for a Class-Path text: "Manifest-Version: 1.0",
-/// then the text cut every 71 characters, continuation lines starting with a
-/// space, every line ended by CR LF.
-std::string ManifestFileBytes(const std::string& class_path_text);
+enum class WrapperError { kNone, kInvalidWrappedFlag, kInvalidClassPathLimit };
+
+struct WrapperSplit {
+  JavaWrapperOptions options;
+  std::vector<std::wstring> program_args;
+  WrapperError error = WrapperError::kNone;
+  /// The argument the first error names, as its message shows it.
+  std::wstring error_argument;
+};
+
+/// Splits the launcher's arguments (after the program name) into wrapper
+/// flags, taken up to the first other argument or anywhere as
+/// "--wrapper_script_flag=FLAG", and the program's arguments. "--debug" takes
+/// `default_debug_port` (DEFAULT_JVM_DEBUG_PORT), or 5005 when it is empty.
+/// Stops at the first error.
+WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
+                                   const std::wstring& default_debug_port);
 
 }  // namespace wharf::launcher
 

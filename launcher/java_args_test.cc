@@ -62,37 +62,81 @@ TEST(JavaArgs, ClassPathLimit) {
   }
 }
 
-TEST(JavaArgs, EncodeClassPathEntry) {
+TEST(JavaArgs, SplitWrapperArguments) {
+  using V = std::vector<std::wstring>;
+  const auto options = [](std::wstring port, V flags, bool deploy, bool print, int32_t limit,
+                          std::wstring advice = L"", std::wstring advice_path = L"") {
+    JavaWrapperOptions o;
+    o.debugger_port = std::move(port);
+    o.extra_jvm_flags = std::move(flags);
+    o.use_deploy_jar = deploy;
+    o.print_java_only = print;
+    o.class_path_limit = limit;
+    o.advice_class = std::move(advice);
+    o.advice_class_path = std::move(advice_path);
+    return o;
+  };
   const struct {
-    std::wstring in;
-    std::string out;
+    V args;
+    std::wstring default_port;
+    V program_args;
+    JavaWrapperOptions options;
   } cases[] = {
-      {L"lib\\my jar.jar", "lib/my%20jar.jar"},
-      {L"a/b", "a%2Fb"},
-      {L"\u00e9", "%C3%A9"},
-      {L"\U0001F600", "%F0%9F%98%80"},
-      {L"Az09-._~:%", "Az09-._~%3A%25"},
-      {L"", ""},
+      {{}, L"", {}, options(L"", {}, false, false, 7000)},
+      {{L"--debug", L"Foo"}, L"", {L"Foo"}, options(L"5005", {}, false, false, 7000)},
+      {{L"--debug"}, L"8000", {}, options(L"8000", {}, false, false, 7000)},
+      {{L"--debug=9000"}, L"8000", {}, options(L"9000", {}, false, false, 7000)},
+      {{L"--debug", L"--debug="}, L"8000", {}, options(L"", {}, false, false, 7000)},
+      // Flags count up to the first other argument, then only when wrapped.
+      {{L"Foo", L"--debug"}, L"", {L"Foo", L"--debug"}, options(L"", {}, false, false, 7000)},
+      {{L"Foo", L"--wrapper_script_flag=--debug", L"bar"}, L"", {L"Foo", L"bar"},
+       options(L"5005", {}, false, false, 7000)},
+      {{L"--wrapper_script_flag=\"--jvm_flag=-Dx=1\"", L"--jvm_flags=\"-Xmx1g -Xss4m\"", L"--jvm_flags=a  b",
+        L"--jvm_flags=", L"--jvm_flag=\"a b\"", L"--singlejar", L"--print_javabin",
+        L"--classpath_limit=12abc", L"--main_advice=\"", L"--main_advice_classpath=x;y",
+        L"--singlejar=true", L"--debug"},
+       L"",
+       {L"--singlejar=true", L"--debug"},
+       options(L"", {L"-Dx=1", L"-Xmx1g", L"-Xss4m", L"a", L"", L"b", L"a b"}, true, true, 12, L"\"", L"x;y")},
+      {{L"--SINGLEJAR", L"--singlejar"}, L"", {L"--SINGLEJAR", L"--singlejar"}, options(L"", {}, false, false, 7000)},
+      {{L"--print_javabin=1", L"--singlejar"}, L"", {L"--print_javabin=1", L"--singlejar"},
+       options(L"", {}, false, false, 7000)},
   };
   for (const auto& c : cases) {
-    std::string out;
-    ASSERT_TRUE(EncodeClassPathEntry(c.in, &out));
-    EXPECT_EQ(out, c.out);
+    const WrapperSplit split = SplitWrapperArguments(c.args, c.default_port);
+    ASSERT_EQ(split.error, WrapperError::kNone);
+    EXPECT_EQ(split.program_args, c.program_args);
+    const JavaWrapperOptions& o = split.options;
+    EXPECT_EQ(o.debugger_port, c.options.debugger_port);
+    EXPECT_EQ(o.extra_jvm_flags, c.options.extra_jvm_flags);
+    EXPECT_EQ(o.use_deploy_jar, c.options.use_deploy_jar);
+    EXPECT_EQ(o.print_java_only, c.options.print_java_only);
+    EXPECT_EQ(o.class_path_limit, c.options.class_path_limit);
+    EXPECT_EQ(o.advice_class, c.options.advice_class);
+    EXPECT_EQ(o.advice_class_path, c.options.advice_class_path);
   }
-  std::string out = "untouched";
-  EXPECT_FALSE(EncodeClassPathEntry(L"a" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L"b", &out));
-  EXPECT_FALSE(EncodeClassPathEntry(std::wstring(1, static_cast<wchar_t>(0xDC00)), &out));
-  EXPECT_EQ(out, "untouched");
 }
 
-TEST(JavaArgs, ManifestLines) {
-  EXPECT_EQ(ManifestFileBytes("Class-Path: lib/a.jar"),
-            "Manifest-Version: 1.0\r\nClass-Path: lib/a.jar\r\n");
-  const std::string text = "Class-Path:" + std::string(139, 'x');  // 150 characters
-  EXPECT_EQ(ManifestFileBytes(text), "Manifest-Version: 1.0\r\n" + text.substr(0, 71) + "\r\n " +
-                                         text.substr(71, 71) + "\r\n " + text.substr(142) + "\r\n");
-  const std::string exact = "Class-Path:" + std::string(60, 'y');  // 71 characters
-  EXPECT_EQ(ManifestFileBytes(exact), "Manifest-Version: 1.0\r\n" + exact + "\r\n");
+TEST(JavaArgs, TheFirstBadFlagIsTheError) {
+  const struct {
+    std::vector<std::wstring> args;
+    WrapperError error;
+    std::wstring argument;
+  } cases[] = {
+      {{L"x", L"--wrapper_script_flag=--verbose"}, WrapperError::kInvalidWrappedFlag,
+       L"--wrapper_script_flag=--verbose"},
+      {{L"--wrapper_script_flag=--wrapper_script_flag=--debug"}, WrapperError::kInvalidWrappedFlag,
+       L"--wrapper_script_flag=--wrapper_script_flag=--debug"},
+      {{L"--classpath_limit=abc", L"--wrapper_script_flag=--verbose"}, WrapperError::kInvalidClassPathLimit,
+       L"--classpath_limit=abc"},
+      {{L"x", L"--wrapper_script_flag=--classpath_limit=2147483648"}, WrapperError::kInvalidClassPathLimit,
+       L"--classpath_limit=2147483648"},
+  };
+  for (const auto& c : cases) {
+    const WrapperSplit split = SplitWrapperArguments(c.args, L"");
+    EXPECT_EQ(split.error, c.error);
+    EXPECT_EQ(split.error_argument, c.argument);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "launcher/java_launcher.h"
 
+#include "launcher/classpath_jar.h"
 #include "launcher/command_line.h"
 #include "launcher/java_args.h"
 #include "launcher/launcher_util.h"
@@ -14,13 +15,6 @@ namespace wharf::launcher {
 namespace {
 
 constexpr wchar_t kLockName[] = L".lock";
-
-class CreateJunctionMaker : public JunctionMaker {
- public:
-  int Make(const std::wstring& name, const std::wstring& target, std::wstring* error) override {
-    return cobalt_util::CreateJunction(name, target, error);
-  }
-};
 
 struct EntryList : cobalt_util::DirectoryEntryConsumerW {
   void OnEntry(const std::wstring& path, bool is_directory) override {
@@ -38,6 +32,15 @@ void RemoveOrReport(const std::wstring& path) {
   if (!RemoveDirectoryAt(path)) ReportFailedRemoval();
 }
 
+// Whether `path` names a directory; a path with no Windows form names none.
+bool NamesDirectory(const std::wstring& path) {
+  std::wstring absolute;
+  std::string error;
+  if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return false;
+  const DWORD attrs = ::GetFileAttributesW(absolute.c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::wstring ReadVariableOrEmpty(const wchar_t* name) {
   std::wstring value;
   ReadEnvironmentVariable(name, &value);
@@ -46,61 +49,10 @@ std::wstring ReadVariableOrEmpty(const wchar_t* name) {
 
 }  // namespace
 
-JunctionMaker* SystemJunctionMaker() {
-  static CreateJunctionMaker maker;
-  return &maker;
-}
-
-bool JavaBinaryLauncher::ApplyWrapperFlag(const std::wstring& argument) {
-  std::wstring value;
-  if (argument == L"--debug") {
-    if (!ReadEnvironmentVariable(L"DEFAULT_JVM_DEBUG_PORT", &debugger_port)) debugger_port = L"5005";
-  } else if (MatchFlagPrefix(argument, L"--debug=", &value)) {
-    debugger_port = value;
-  } else if (MatchFlagPrefix(argument, L"--main_advice=", &value)) {
-    advice_class = value;
-  } else if (MatchFlagPrefix(argument, L"--main_advice_classpath=", &value)) {
-    advice_class_path = value;
-  } else if (MatchFlagPrefix(argument, L"--jvm_flag=", &value)) {
-    extra_jvm_flags.push_back(value);
-  } else if (MatchFlagPrefix(argument, L"--jvm_flags=", &value)) {
-    for (std::wstring& flag : SplitPieces(value, L' ')) extra_jvm_flags.push_back(std::move(flag));
-  } else if (argument == L"--singlejar") {
-    use_deploy_jar = true;
-  } else if (argument == L"--print_javabin") {
-    print_java_only = true;
-  } else if (MatchFlagPrefix(argument, L"--classpath_limit=", &value)) {
-    if (ParseClassPathLimit(value, &class_path_limit) != ParseLimitResult::kOk) {
-      FatalLauncherError(
-          L"Invalid class-path limit in '%s': expected a decimal number from -2147483648 to "
-          L"2147483647",
-          argument.c_str());
-    }
-  } else {
-    return false;
-  }
-  return true;
-}
-
-std::vector<std::wstring> JavaBinaryLauncher::SplitLauncherArguments() {
-  std::vector<std::wstring> program_args;
-  const std::vector<std::wstring>& all = LauncherArgs();
-  for (size_t i = 1; i < all.size(); ++i) {
-    std::wstring wrapped;
-    if (MatchFlagPrefix(all[i], L"--wrapper_script_flag=", &wrapped)) {
-      if (!ApplyWrapperFlag(wrapped)) {
-        FatalLauncherError(L"invalid wrapper argument '%s'", all[i].c_str());
-      }
-    } else if (!program_args.empty() || !ApplyWrapperFlag(all[i])) {
-      program_args.push_back(all[i]);
-    }
-  }
-  return program_args;
-}
-
 std::wstring JavaBinaryLauncher::GetManifestJarDir(const std::wstring& path) const {
-  const size_t k = path.find_last_of(L"/\\");
-  std::wstring dir = k == std::wstring::npos ? std::wstring() : path.substr(0, k);
+  // A file at a drive's root has the root as its directory ("y:\\", not the
+  // drive-relative "y:").
+  std::wstring dir = path.find_last_of(L"/\\") == std::wstring::npos ? std::wstring() : ParentPathOf(path);
   if (!cobalt_util::IsAbsolutePathW(path)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
   std::wstring lowered;
   if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError(L"GetManifestJarDir Failed");
@@ -176,88 +128,79 @@ std::wstring JavaBinaryLauncher::MakeRunJunctionDirectory(const std::wstring& ba
 std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_path) {
   const std::wstring base_name = WithoutExeSuffix(LauncherPath());
   const std::wstring jar_dir = GetManifestJarDir(base_name);
-  std::string text = "Class-Path:";
-  std::vector<std::pair<std::wstring, std::wstring>> junctions;  // directory, junction
   const std::wstring base = LocateJunctionBase();
   ClearJunctionBase();
   const std::wstring run_dir = MakeRunJunctionDirectory(base);
-  for (std::wstring entry : SplitPieces(class_path, L';')) {
-    if (cobalt_util::IsAbsolutePathW(entry)) {
-      std::wstring lowered;
-      if (!LowercaseWindowsPath(entry, &lowered)) FatalLauncherError(L"CreateClasspathJar failed");
-      entry = lowered;
-      if (entry[0] != jar_dir[0]) {
-        const std::wstring parent = ParentPathOf(entry);
-        std::wstring junction;
-        for (const auto& [dir, made] : junctions) {
-          if (dir == parent) junction = made;
-        }
-        if (junction.empty()) {
-          junction = run_dir + L"\\" + cobalt_util::DecimalWide(static_cast<long long>(junctions.size()));
-          std::wstring error;
-          if (junction_maker_->Make(junction, parent, &error) != 0) {
-            FatalLauncherError(L"CreateClasspathJar failed: %s", error.c_str());
-          }
-          junctions.emplace_back(parent, junction);
-        }
-        entry = junction + L"\\" + LastComponentOf(entry);
-      }
-      std::wstring relative;
-      if (!ComputeRelativePath(entry, jar_dir, &relative)) {
-        FatalLauncherError(L"CreateClasspathJar failed");
-      }
-      entry = relative;
+
+  std::vector<ClassPathEntry> entries;
+  for (std::wstring& path : SplitPieces(class_path, L';')) {
+    ClassPathEntry entry;
+    entry.absolute = cobalt_util::IsAbsolutePathW(path);
+    if (entry.absolute) {
+      if (!LowercaseWindowsPath(path, &entry.path)) FatalLauncherError(L"CreateClasspathJar failed");
+      entry.is_directory = NamesDirectory(entry.path);
+    } else {
+      // The JVM resolves a relative URL against the jar's directory.
+      entry.path = std::move(path);
+      entry.is_directory = NamesDirectory(jar_dir + L"\\" + entry.path);
     }
-    std::string encoded;
-    if (!EncodeClassPathEntry(entry, &encoded)) {
-      FatalLauncherError(L"Class-path entry %s holds a lone surrogate and has no UTF-8 form",
-                         entry.c_str());
+    entries.push_back(std::move(entry));
+  }
+  const ClassPathPlan plan = PlanClassPath(entries, jar_dir, run_dir);
+  for (const PlannedJunction& junction : plan.junctions) {
+    std::wstring error;
+    if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {
+      FatalLauncherError(L"CreateClasspathJar failed: %s", error.c_str());
     }
-    text += " " + encoded;
+  }
+  if (plan.error == ClassPathPlanError::kRelativePath) {
+    ReportRelativePathFailure(plan.relative_result, plan.error_path, plan.error_base);
+    FatalLauncherError(L"CreateClasspathJar failed");
+  }
+  if (plan.error == ClassPathPlanError::kLoneSurrogate) {
+    FatalLauncherError(L"Class-path entry %s holds a lone surrogate and has no UTF-8 form",
+                       plan.error_path.c_str());
   }
 
-  const std::wstring suffix = L"-" + RandomAlnumString(10);
-  std::wstring manifest = base_name + suffix + L".jar_manifest";
-  cobalt_util::AddNamespacePrefixIfLong(&manifest);
-  {
-    const std::string bytes = ManifestFileBytes(text);
-    cobalt_util::ScopedFileHandle file(::CreateFileW(AbsolutePathOrExit(manifest).c_str(),
-                                                     GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file.valid() ||
-        !::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                     nullptr) ||
-        written != bytes.size() || !::CloseHandle(file.release())) {
-      FatalLauncherError(L"Couldn't write jar manifest file: %s", manifest.c_str());
-    }
+  const std::wstring jar = base_name + L"-" + RandomAlnumString(10) + L"-classpath.jar";
+  if (!cobalt_util::WriteFileWhole(AbsolutePathOrExit(jar),
+                                   ManifestJarBytes(ManifestFileBytes(plan.class_path_text)))) {
+    const std::string reason = DescribeLastWindowsError();
+    FatalLauncherError(L"Couldn't create classpath jar: %s\nReason: %hs", jar.c_str(), reason.c_str());
   }
-  const std::wstring jar = base_name + suffix + L"-classpath.jar";
-  const std::wstring jar_tool = Rlocation(RequireLaunchValue("jar_bin_path"), false);
-  const ExitCode status = RunChildProcess(
-      jar_tool,
-      {QuoteWindowsArgument(L"cvfm"), QuoteWindowsArgument(jar), QuoteWindowsArgument(manifest)},
-      true);
-  if (status != 0) FatalLauncherError(L"Couldn't create classpath jar: %s", jar.c_str());
-  DeleteFileAt(manifest);
   return jar;
 }
 
 ExitCode JavaBinaryLauncher::RunTarget() {
-  const std::vector<std::wstring> program_args = SplitLauncherArguments();
+  const std::vector<std::wstring>& all = LauncherArgs();
+  WrapperSplit split = SplitWrapperArguments(
+      std::vector<std::wstring>(all.begin() + (all.empty() ? 0 : 1), all.end()),
+      ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_PORT"));
+  if (split.error == WrapperError::kInvalidWrappedFlag) {
+    FatalLauncherError(L"invalid wrapper argument '%s'", split.error_argument.c_str());
+  }
+  if (split.error == WrapperError::kInvalidClassPathLimit) {
+    FatalLauncherError(
+        L"Invalid class-path limit in '%s': expected a decimal number from -2147483648 to "
+        L"2147483647",
+        split.error_argument.c_str());
+  }
+  options_ = std::move(split.options);
+  const JavaWrapperOptions& o = options_;
+  const std::vector<std::wstring>& program_args = split.program_args;
 
   std::wstring java_runfiles;
   if (!ReadEnvironmentVariable(L"JAVA_RUNFILES", &java_runfiles)) java_runfiles = BinaryRunfilesDir();
   WriteEnvironmentVariable(L"JAVA_RUNFILES", java_runfiles);
 
   const std::wstring java = Rlocation(RequireLaunchValue("java_bin_path"), true);
-  if (print_java_only || RequireLaunchValue("java_start_class") == L"--print_javabin") {
+  if (o.print_java_only || RequireLaunchValue("java_start_class") == L"--print_javabin") {
     PrintToStdout(java + L"\n");
     return 0;
   }
 
   std::wstring class_path;
-  if (use_deploy_jar) {
+  if (o.use_deploy_jar) {
     const std::wstring deploy_jar = WithoutExeSuffix(LauncherPath()) + L"_deploy.jar";
     if (!IsExistingFile(deploy_jar)) {
       FatalLauncherError(
@@ -267,7 +210,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
     }
     class_path = deploy_jar + L";";
   } else {
-    for (const std::wstring& piece : SplitPieces(advice_class_path, L';')) {
+    for (const std::wstring& piece : SplitPieces(o.advice_class_path, L';')) {
       class_path += Rlocation(piece, false) + L";";
     }
     for (const std::wstring& piece : SplitPieces(RequireLaunchValue("classpath"), L';')) {
@@ -276,11 +219,11 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   }
 
   std::wstring debugger_option;
-  if (!debugger_port.empty()) {
+  if (!o.debugger_port.empty()) {
     std::wstring suspend;
     if (!ReadEnvironmentVariable(L"DEFAULT_JVM_DEBUG_SUSPEND", &suspend)) suspend = L"y";
     debugger_option = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=" + suspend +
-                      L",address=" + debugger_port;
+                      L",address=" + o.debugger_port;
     if (ReadVariableOrEmpty(L"PERSISTENT_TEST_RUNNER") == L"true") debugger_option += L",quiet=y";
   }
 
@@ -296,15 +239,15 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   std::wstring jar;
   // Compared as unsigned 64-bit numbers: a negative limit never makes a jar.
   if (static_cast<uint64_t>(class_path.size()) >
-      static_cast<uint64_t>(static_cast<int64_t>(class_path_limit))) {
+      static_cast<uint64_t>(static_cast<int64_t>(o.class_path_limit))) {
     jar = CreateClasspathJar(class_path);
   }
 
   std::vector<std::wstring> args = {L"-classpath", jar.empty() ? class_path : jar};
   if (!debugger_option.empty()) args.push_back(debugger_option);
   args.insert(args.end(), jvm_flags.begin(), jvm_flags.end());
-  args.insert(args.end(), extra_jvm_flags.begin(), extra_jvm_flags.end());
-  if (!advice_class.empty()) args.push_back(advice_class);
+  args.insert(args.end(), o.extra_jvm_flags.begin(), o.extra_jvm_flags.end());
+  if (!o.advice_class.empty()) args.push_back(o.advice_class);
   args.push_back(RequireLaunchValue("java_start_class"));
   args.insert(args.end(), program_args.begin(), program_args.end());
   for (std::wstring& arg : args) arg = QuoteWindowsArgument(arg);

@@ -124,25 +124,26 @@ bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
   return true;
 }
 
+void ReportRelativePathFailure(RelativePathResult result, const std::wstring& path,
+                               const std::wstring& base) {
+  if (result == RelativePathResult::kMixed) {
+    ReportLauncherError(
+        L"Cannot calculate relative path from an absolute and a non-absolute"
+        L" path.\npath = %s\nbase = %s",
+        path.c_str(), base.c_str());
+  } else if (result == RelativePathResult::kDifferentDrives) {
+    ReportLauncherError(
+        L"Cannot calculate relative path from absolute path under different"
+        L" drives.\npath = %s\nbase = %s",
+        path.c_str(), base.c_str());
+  }
+}
+
 bool ComputeRelativePath(const std::wstring& path, const std::wstring& base,
                          std::wstring* result) {
-  switch (RelativePathFrom(path, base, result)) {
-    case RelativePathResult::kOk:
-      return true;
-    case RelativePathResult::kMixed:
-      ReportLauncherError(
-          L"Cannot calculate relative path from an absolute and a non-absolute"
-          L" path.\npath = %s\nbase = %s",
-          path.c_str(), base.c_str());
-      return false;
-    case RelativePathResult::kDifferentDrives:
-      ReportLauncherError(
-          L"Cannot calculate relative path from absolute path under different"
-          L" drives.\npath = %s\nbase = %s",
-          path.c_str(), base.c_str());
-      return false;
-  }
-  return false;
+  const RelativePathResult r = RelativePathFrom(path, base, result);
+  ReportRelativePathFailure(r, path, base);
+  return r == RelativePathResult::kOk;
 }
 
 }  // namespace wharf::launcher

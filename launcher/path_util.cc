@@ -12,7 +12,11 @@ std::wstring LastComponentOf(const std::wstring& path) {
 
 std::wstring ParentPathOf(const std::wstring& path) {
   const size_t k = path.find_last_of(L"\\/");
-  return k == std::wstring::npos ? path : path.substr(0, k);
+  if (k == std::wstring::npos) return path;
+  // The separator of a root stays: "c:" alone means the current directory
+  // of drive C, and "" no directory at all.
+  const bool ends_root = k == 0 || (k == 2 && path[1] == L':');
+  return path.substr(0, ends_root ? k + 1 : k);
 }
 
 bool HasExeSuffix(const std::wstring& path) {

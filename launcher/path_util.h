@@ -9,7 +9,8 @@ namespace wharf::launcher {
 
 /// Text after the last "\" or "/"; the whole path if there is none.
 std::wstring LastComponentOf(const std::wstring& path);
-/// Text before the last "\" or "/"; the whole path if there is none.
+/// Text before the last "\" or "/" (with it, if it ends a root: "c:\",
+/// "\"); the whole path if there is none.
 std::wstring ParentPathOf(const std::wstring& path);
 /// True if the path ends in ".exe" in any ASCII letter case.
 bool HasExeSuffix(const std::wstring& path);

@@ -28,7 +28,10 @@ TEST(PathUtil, ExeSuffixes) {
 TEST(PathUtil, Components) {
   EXPECT_EQ(ParentPathOf(L"c:\\a\\b.txt"), L"c:\\a");
   EXPECT_EQ(ParentPathOf(L"c:/a/b"), L"c:/a");
-  EXPECT_EQ(ParentPathOf(L"\\foo"), L"");
+  EXPECT_EQ(ParentPathOf(L"\\foo"), L"\\");
+  EXPECT_EQ(ParentPathOf(L"c:\\bash.exe"), L"c:\\");
+  EXPECT_EQ(ParentPathOf(L"Y:/app"), L"Y:/");
+  EXPECT_EQ(ParentPathOf(L"c:\\a\\"), L"c:\\a");
   EXPECT_EQ(ParentPathOf(L"foo"), L"foo");
   EXPECT_EQ(LastComponentOf(L"c:\\a\\b.txt"), L"b.txt");
   EXPECT_EQ(LastComponentOf(L"c:\\a\\"), L"");

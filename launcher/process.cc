@@ -1,6 +1,5 @@
 #include "launcher/process.h"
 
-#include <atomic>
 #include <vector>
 
 #include "launcher/messages.h"
@@ -43,11 +42,28 @@ class RunningChild : public ChildSupervisor {
   HANDLE job_;
 };
 
-std::atomic<RunningChild*> g_running_child{nullptr};
+// The running child as the control handler sees it. The handler runs on a
+// system thread at any moment, so the pointer alone is not enough: between
+// its read and its use the child's scope could end and close the handles.
+// The lock closes that gap: the handler holds it (shared) for as long as it
+// uses the child, and the scope takes it (exclusive) to let go of the child,
+// so it waits for a handler in flight. The lock and the pointer are statics,
+// alive for the whole process.
+SRWLOCK g_child_lock = SRWLOCK_INIT;
+RunningChild* g_running_child = nullptr;
 
 // Runs on a thread of the system's while the main thread waits or finishes.
 BOOL WINAPI OnControlEvent(DWORD event) {
-  return HandleControlEvent(event, g_running_child.load()) ? TRUE : FALSE;
+  ::AcquireSRWLockShared(&g_child_lock);
+  const bool handled = HandleControlEvent(event, g_running_child);
+  ::ReleaseSRWLockShared(&g_child_lock);
+  return handled ? TRUE : FALSE;
+}
+
+void SetRunningChild(RunningChild* child) {
+  ::AcquireSRWLockExclusive(&g_child_lock);
+  g_running_child = child;
+  ::ReleaseSRWLockExclusive(&g_child_lock);
 }
 
 // Names the running child to the control handler for as long as it lives.
@@ -55,15 +71,17 @@ BOOL WINAPI OnControlEvent(DWORD event) {
 // the launcher and its child independently, often after the child has ended,
 // and the launcher must survive it to return the child's code and clean up.
 // A handler routine, unlike SetConsoleCtrlHandler(NULL, TRUE), is not
-// inherited by the child.
+// inherited by the child. A close event's handler waits for the child while
+// it holds the lock; the child has ended by the time the scope ends (the
+// main thread waited for it), so that wait ends too.
 class ControlHandlerScope {
  public:
   explicit ControlHandlerScope(RunningChild* child) {
     static const bool installed = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
     (void)installed;
-    g_running_child.store(child);
+    SetRunningChild(child);
   }
-  ~ControlHandlerScope() { g_running_child.store(nullptr); }
+  ~ControlHandlerScope() { SetRunningChild(nullptr); }
 };
 
 }  // namespace

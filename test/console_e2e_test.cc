@@ -49,12 +49,10 @@ TEST_F(ConsoleTest, CtrlCReachesTheChildAndItsStatusIsTheLaunchers) {
 
 TEST_F(ConsoleTest, AnInterruptedJavaRunStillDeletesItsClasspathJar) {
   const std::wstring java = InstallProbe(L"jdk\\java.exe");
-  const std::wstring jar = InstallProbe(L"jdk\\jar.exe");
   const std::wstring exe = WriteTarget(L"app.exe", {{"binary_type", L"Java"},
                                                     {"workspace_name", L"ws"},
                                                     {"symlink_runfiles_enabled", L"0"},
                                                     {"java_bin_path", java},
-                                                    {"jar_bin_path", jar},
                                                     {"java_start_class", L"Main"},
                                                     {"classpath", L"a.jar"},
                                                     {"jvm_flags", L""}});

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "test/launcher_fixture.h"
+#include "test/zip_reader.h"
 
 namespace wharf::testing {
 namespace {
@@ -13,7 +14,6 @@ class JavaTest : public LauncherTest {
  protected:
   JavaTest() {
     java_ = InstallProbe(L"jdk\\bin\\java.exe");
-    jar_ = InstallProbe(L"jdk\\bin\\jar.exe");
     root_ = Lower(tmp().path() + L"\\app.exe.runfiles");
   }
   std::wstring Target(Entries extra = {}, const std::wstring& name = L"app.exe") {
@@ -21,7 +21,6 @@ class JavaTest : public LauncherTest {
                  {"workspace_name", L"ws"},
                  {"symlink_runfiles_enabled", L"0"},
                  {"java_bin_path", java_},
-                 {"jar_bin_path", jar_},
                  {"java_start_class", L"com.example.Main"},
                  {"classpath", L"a/x.jar;b/y.jar"},
                  {"jvm_flags", L"-Dgreeting=hello world\t-ea"}};
@@ -44,7 +43,14 @@ class JavaTest : public LauncherTest {
     }
     return names;
   }
-  std::wstring java_, jar_, root_;
+  // The manifest inside the classpath jar the last run gave java (a copy).
+  std::string JarManifest() const {
+    std::string name, manifest, problem;
+    if (!ReadSingleEntryZip(ReadFileBytes(jar_copy()), &name, &manifest, &problem)) return "bad jar: " + problem;
+    return name == "META-INF/MANIFEST.MF" ? manifest : "entry " + name;
+  }
+  std::wstring jar_copy() const { return tmp().path() + L"\\jar-copy"; }
+  std::wstring java_, root_;
 };
 
 TEST_F(JavaTest, JvmArgumentsInOrder) {
@@ -115,19 +121,19 @@ TEST_F(JavaTest, ClassPathLimit) {
       {L"--classpath_limit=0", true},
   };
   for (const auto& c : cases) {
-    const RunResult r = RunTarget(exe, {c.flag}, {{L"PROBE_JAR_MANIFEST_COPY", tmp().path() + L"\\m"}});
+    const RunResult r = RunTarget(exe, {c.flag}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
     ASSERT_EQ(r.exit_code, 0u) << r.err;
     const std::wstring cp = Report().crt_args.at(2);
     if (c.jar) {
       EXPECT_EQ(cp.rfind(tmp().path() + L"\\app-", 0), 0u) << ToUtf8(cp);
       EXPECT_EQ(cp.substr(cp.size() - 14), L"-classpath.jar");
-      EXPECT_EQ(ReadFileBytes(tmp().path() + L"\\m"),
+      EXPECT_EQ(JarManifest(),
                 "Manifest-Version: 1.0\r\nClass-Path: app.exe.runfiles/ws/a/x.jar app.exe.runfiles/ws/b/y.jar\r\n");
     } else {
       EXPECT_EQ(cp.size(), length);
     }
-    EXPECT_EQ(Leftovers(), std::vector<std::wstring>{}) << ToUtf8(c.flag);  // jar, manifest, junction base gone
-    DeleteFileW((tmp().path() + L"\\m").c_str());
+    EXPECT_EQ(Leftovers(), std::vector<std::wstring>{}) << ToUtf8(c.flag);  // jar, junction base gone
+    DeleteFileW(jar_copy().c_str());
   }
 }
 
@@ -135,9 +141,9 @@ TEST_F(JavaTest, ClassPathEntriesWithSpacesAndNonAscii) {
   const std::wstring lib = tmp().path() + L"\\my lib\\caf\u00e9.jar";
   const RunResult r = RunTarget(Target({{"classpath", lib + L";rel/x.jar;../other/z.jar"}}),
                                 {L"--classpath_limit=0"},
-                                {{L"PROBE_JAR_MANIFEST_COPY", tmp().path() + L"\\m"}});
+                                {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
   ASSERT_EQ(r.exit_code, 0u) << r.err;
-  EXPECT_EQ(ReadFileBytes(tmp().path() + L"\\m"),
+  EXPECT_EQ(JarManifest(),
             "Manifest-Version: 1.0\r\n"
             "Class-Path: my%20lib/caf%C3%A9.jar app.exe.runfiles/ws/rel/x.jar app.ex\r\n"  // 71
             " e.runfiles/other/z.jar\r\n");
@@ -174,20 +180,55 @@ TEST_F(JavaTest, AnEntryWithALoneSurrogateMakesNoManifest) {
   for (const std::wstring& n : Leftovers()) EXPECT_EQ(n.find(L".jar_manifest"), std::wstring::npos);
 }
 
-TEST_F(JavaTest, AFailingJarToolIsFatal) {
-  const RunResult r = RunTarget(Target(), {L"--classpath_limit=0"}, {{L"PROBE_JAR_EXIT", L"1"}});
-  EXPECT_EQ(r.exit_code, 1u);
-  ASSERT_EQ(r.err.rfind("LAUNCHER ERROR: Couldn't create classpath jar: " + ToUtf8(tmp().path()) + "\\app-", 0), 0u)
-      << r.err;
-  // The manifest stays, as after any fatal error.
-  bool manifest_left = false;
-  for (const std::wstring& n : Leftovers()) manifest_left |= n.find(L".jar_manifest") != std::wstring::npos;
-  EXPECT_TRUE(manifest_left);
+TEST_F(JavaTest, ADirectoryEntryEndsInASlash) {
+  CreateDirectoryW((tmp().path() + L"\\app.exe.runfiles").c_str(), nullptr);
+  CreateDirectoryW((tmp().path() + L"\\app.exe.runfiles\\ws").c_str(), nullptr);
+  CreateDirectoryW((tmp().path() + L"\\app.exe.runfiles\\ws\\classes").c_str(), nullptr);
+  // Launch data that still names a jar tool stays valid: the key is not read.
+  const RunResult r = RunTarget(Target({{"classpath", L"classes;lib/a.jar"}, {"jar_bin_path", L"ws/no/jar.exe"}}),
+                                {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  EXPECT_EQ(JarManifest(),
+            "Manifest-Version: 1.0\r\nClass-Path: app.exe.runfiles/ws/classes/ app.exe.runfiles/ws/lib/a.jar\r\n");
+}
+
+TEST_F(JavaTest, StandardOutputHoldsOnlyWhatTheProgramWrote) {
+  const RunResult r = RunTarget(Target(), {L"--classpath_limit=0"}, {{L"PROBE_STDOUT", L"out\n"}});
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  EXPECT_EQ(r.out, "out\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(JavaTest, ALauncherAtTheRootOfADrive) {
+  if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
+  // D: is shared by the tests that run at once: a name of this test's own.
+  const std::wstring name = L"root" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring exe = L"D:\\" + name + L".exe";
+  CopyFileW(Target().c_str(), exe.c_str(), FALSE);
+  const RunResult r = RunTarget(exe, {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
+  DeleteFileW(exe.c_str());
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  const std::string lower = ToUtf8(Lower(name));
+  // The name's length varies: read the lines as a JAR reader joins them.
+  std::string manifest = JarManifest();
+  for (size_t at; (at = manifest.find("\r\n ")) != std::string::npos;) manifest.erase(at, 3);
+  EXPECT_EQ(manifest, "Manifest-Version: 1.0\r\nClass-Path: " + lower + ".exe.runfiles/ws/a/x.jar " + lower +
+                          ".exe.runfiles/ws/b/y.jar\r\n");
+  const std::wstring jar_arg = Report().crt_args.at(2);
+  EXPECT_EQ(jar_arg.rfind(L"D:\\" + name + L"-", 0), 0u) << ToUtf8(jar_arg);
+  EXPECT_FALSE(PathExists(jar_arg));
+  EXPECT_FALSE(PathExists(L"D:\\" + name + L".exe.j"));
 }
 
 TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
   if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
-  const RunResult r = RunTarget(Target({{"classpath", L"D:\\lib\\c.jar"}}), {L"--classpath_limit=0"});
+  const RunResult r = RunTarget(Target({{"classpath", L"D:\\lib\\c.jar"}}), {L"--classpath_limit=0"},
+                                {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
+  if (r.exit_code == 0) {  // where junctions can be made
+    const std::string manifest = JarManifest();
+    EXPECT_EQ(manifest.rfind("Manifest-Version: 1.0\r\nClass-Path: app.exe.j/", 0), 0u) << manifest;
+    return;
+  }
   EXPECT_EQ(r.exit_code, 1u);
   const std::string prefix = "LAUNCHER ERROR: CreateClasspathJar failed: ERROR: src/main/native/windows/file(";
   EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;

@@ -1,5 +1,5 @@
 // The stand-in interpreter of the end-to-end tests (python.exe, bash.exe,
-// java.exe, jar.exe). It takes its orders from environment variables only
+// java.exe). It takes its orders from environment variables only
 // and reports what it received to the file named by PROBE_REPORT:
 //   PROBE_REPORT   file to write the report to (UTF-8 records, see below)
 //   PROBE_EXIT     exit code, decimal or 0x-hex (default 0)
@@ -14,11 +14,8 @@
 //   PROBE_CTRL_C_EXIT  on Ctrl-C or Ctrl-Break, exit with this code
 //   PROBE_ECHO     when set, print the command line, the arguments and the
 //                  RUNFILES_* variables to standard output, for people
-// Started as a jar tool (first argument "cvfm") it creates the jar named by
-// the second argument, and obeys two variables of its own instead:
-//   PROBE_JAR_MANIFEST_COPY  where to copy the manifest named by the third
-//                  argument
-//   PROBE_JAR_EXIT exit code of the jar tool (default 0)
+//   PROBE_CLASSPATH_COPY  started as java ("-classpath" first), copy the
+//                  file the class path names (a classpath jar) here
 // A report is a sequence of records "NAME LENGTH\n" + LENGTH bytes + "\n".
 #include <windows.h>
 #include <shellapi.h>
@@ -152,15 +149,11 @@ int wmain(int argc, wchar_t** argv) {
     FreeEnvironmentStringsW(env);
   }
 
-  if (argc == 4 && std::wstring(argv[1]) == L"cvfm") {
-    int status = WriteWholeFile(argv[2], "PK-probe-jar") ? 0 : 99;
-    if (GetVar(L"PROBE_JAR_MANIFEST_COPY", &value) && !WriteWholeFile(value, ReadWholeFile(argv[3]))) {
-      status = 98;
-    }
-    if (GetVar(L"PROBE_JAR_EXIT", &value)) status = static_cast<int>(wcstoul(value.c_str(), nullptr, 0));
-    return status;
-  }
   int status = 0;
+  if (argc > 2 && std::wstring(argv[1]) == L"-classpath" && GetVar(L"PROBE_CLASSPATH_COPY", &value) &&
+      !WriteWholeFile(value, ReadWholeFile(argv[2]))) {
+    status = 98;
+  }
   if (GetVar(L"PROBE_REPORT", &value)) WriteWholeFile(value, report);
   if (GetVar(L"PROBE_ECHO", &value)) {
     std::wstring text = L"  command line: " + std::wstring(GetCommandLineW()) + L"\r\n";

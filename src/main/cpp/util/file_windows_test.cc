@@ -73,6 +73,27 @@ struct Recorder : DirectoryEntryConsumerW {
   std::vector<std::pair<std::wstring, bool>> entries;
 };
 
+TEST(WriteFileWhole, WholeOrNotAtAll) {
+  TempDir tmp;
+  const std::wstring file = L"\\\\?\\" + tmp.path() + L"\\out.jar";
+  const std::string big(3 << 20, 'b');
+  ASSERT_TRUE(WriteFileWhole(file, big));
+  EXPECT_EQ(wharf::testing::ReadFileBytes(file), big);
+  ASSERT_TRUE(WriteFileWhole(file, "second"));  // an older file is replaced
+  EXPECT_EQ(wharf::testing::ReadFileBytes(file), "second");
+  EXPECT_EQ(wharf::testing::ListDirectory(tmp.path()), std::vector<std::wstring>{L"out.jar"});
+
+  // The directory is missing: nothing is made.
+  EXPECT_FALSE(WriteFileWhole(L"\\\\?\\" + tmp.path() + L"\\missing\\x.jar", "x"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  // The name is a directory's: the file written beside it goes again.
+  const std::wstring dir = tmp.Make(L"taken");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  EXPECT_FALSE(WriteFileWhole(dir, "x"));
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(wharf::testing::ListDirectory(tmp.path()), (std::vector<std::wstring>{L"out.jar", L"taken"}));
+}
+
 TEST(Directories, MakeDirectories) {
   TempDir tmp;
   const std::wstring deep = tmp.path() + L"\\a\\b\\c";
