@@ -47,6 +47,13 @@ TEST(RunfileMap, LinesAndLookups) {
   EXPECT_EQ(Find(l.map, "ws\\a"), "backslash");
   EXPECT_EQ(Find(l.map, "ws/last"), "c:\\last");
   EXPECT_EQ(Find(l.map, "ws/missing"), "<missing>");
+  // The first lookups scan, later ones use the index: the same answers.
+  for (int i = 0; i < RunfileMap::kLookupsBeforeIndex; ++i) Find(l.map, "ws/missing");
+  EXPECT_EQ(Find(l.map, "ws/a"), "c:\\real\\a");
+  EXPECT_EQ(Find(l.map, "ws/cr"), "c:\\x\r");
+  EXPECT_EQ(Find(l.map, "ws/last"), "c:\\last");
+  EXPECT_EQ(Find(l.map, ""), "empty-key");
+  EXPECT_EQ(Find(l.map, "ws/missing"), "<missing>");
   EXPECT_EQ(l.map.size(), 9u);  // ten lines, one runfile path twice
 }
 
