@@ -3,12 +3,13 @@
 // that are compared run interleaved (A B A B ...) and the figures are
 // medians, since this machine is noisy. Prints one row per case with its
 // goal; nothing here fails on a goal.
-//   bench.exe DIR LAUNCHER PROBE EMPTY SPAWN [RUNS]
+//   bench.exe DIR LAUNCHER PROBE EMPTY SPAWN READ_FILE FLOOR [RUNS]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,22 +95,54 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs the programs interleaved, `runs` times each after one warm-up round;
-// returns each program's times.
-std::vector<std::vector<double>> Interleave(const std::vector<std::function<double()>>& programs, int runs) {
+// Runs the programs `runs` rounds after one warm-up round, each round in an
+// order of its own (a fixed order would favour whoever follows a slow case),
+// resting a little after a heavy program so that the next start is not
+// slowed by its teardown; returns each program's times.
+std::vector<std::vector<double>> Interleave(const std::vector<std::function<double()>>& programs, int runs,
+                                            const std::vector<bool>& heavy = {}) {
   for (const auto& p : programs) p();
   std::vector<std::vector<double>> times(programs.size());
+  std::vector<size_t> order(programs.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::mt19937 shuffle(20261221);
   for (int i = 0; i < runs; ++i) {
-    for (size_t k = 0; k < programs.size(); ++k) times[k].push_back(programs[k]());
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (size_t k : order) {
+      times[k].push_back(programs[k]());
+      if (k < heavy.size() && heavy[k]) Sleep(100);
+    }
   }
   return times;
 }
 
-// The median of the paired ratios a[i] / b[i].
-double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
-  std::vector<double> r;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
-  return Median(r);
+struct Spread {
+  double q1, median, q3;
+};
+
+// The quartiles of a sample (linear interpolation between ranks).
+Spread Quartiles(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const auto at = [&v](double q) {
+    const double pos = q * static_cast<double>(v.size() - 1);
+    const size_t lo = static_cast<size_t>(pos);
+    const size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (pos - static_cast<double>(lo)) * (v[hi] - v[lo]);
+  };
+  return {at(0.25), at(0.5), at(0.75)};
+}
+
+// f(round) for each round.
+std::vector<double> PerRound(size_t rounds, const std::function<double(size_t)>& f) {
+  std::vector<double> out;
+  for (size_t i = 0; i < rounds; ++i) out.push_back(f(i));
+  return out;
+}
+
+std::string Show(const Spread& s, const char* format) {
+  char text[128];
+  std::snprintf(text, sizeof(text), format, s.median, s.q1, s.q3);
+  return text;
 }
 
 std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
@@ -147,16 +180,19 @@ std::string ManifestOfLines(size_t lines, const std::wstring& real_file) {
 
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: bench DIR LAUNCHER PROBE EMPTY SPAWN [RUNS]\n");
+  if (argc < 8) {
+    std::fprintf(stderr, "usage: bench DIR LAUNCHER PROBE EMPTY SPAWN READ_FILE FLOOR [RUNS]\n");
     return 2;
   }
-  const std::wstring dir = argv[1], launcher = argv[2], probe = argv[3], empty = argv[4], spawn = argv[5];
-  const int runs = argc > 6 ? _wtoi(argv[6]) : 50;
+  const std::wstring dir = argv[1], launcher = argv[2], probe = argv[3], empty = argv[4], spawn = argv[5],
+                     read_file = argv[6], floor = argv[7];
+  const int runs = argc > 8 ? _wtoi(argv[8]) : 50;
   const std::wstring python = dir + L"\\python.exe";
   CopyFileW(probe.c_str(), python.c_str(), FALSE);
 
-  std::printf("| case | figure | goal |\n|---|---|---|\n");
+  std::printf("| case | median [quartiles] | goal |\n|---|---|---|\n");
+  const char* kRatio = "%.3f [%.3f, %.3f]";
+  const char* kMs = "%.1f ms [%.1f, %.1f]";
 
   // Start-up: a Python target with a 10-line MANIFEST, through the launcher.
   const std::wstring app = dir + L"\\app.exe";
@@ -164,60 +200,62 @@ int wmain(int argc, wchar_t** argv) {
               {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
                {"python_bin_path", ToUtf8(python)}, {"python_file_short_path", "app.py"}});
   WriteAll(dir + L"\\app.exe.runfiles_manifest", ManifestOfLines(10, dir));
-  auto start_times = Interleave({[&] { return TimeRun(Quoted(app)); },
-                                 [&] { return TimeRun(Quoted(python) + L" app.py"); },
-                                 [&] { return TimeRun(Quoted(empty)); },
-                                 [&] { return TimeRun(Quoted(spawn) + L" " + Quoted(python) + L" app.py"); }},
-                                runs);
-  std::vector<double> ratios, spawn_ratios;
-  for (int i = 0; i < runs; ++i) {
-    ratios.push_back(start_times[0][i] / (start_times[1][i] + start_times[2][i]));
-    spawn_ratios.push_back(start_times[0][i] / start_times[3][i]);
-  }
-  std::printf("| start-up: launcher -> probe | %.1f ms (probe %.1f ms, empty %.1f ms); ratio %.3f | <= 1.05 |\n",
-              1e3 * Median(start_times[0]), 1e3 * Median(start_times[1]), 1e3 * Median(start_times[2]),
-              Median(ratios));
-  std::printf("| start-up against a bare parent (CreateProcessW + wait) -> probe | %.1f ms vs %.1f ms; ratio %.3f | "
-              "(reference) |\n",
-              1e3 * Median(start_times[0]), 1e3 * Median(start_times[3]), Median(spawn_ratios));
+  auto st = Interleave({[&] { return TimeRun(Quoted(app)); },
+                        [&] { return TimeRun(Quoted(python) + L" app.py"); },
+                        [&] { return TimeRun(Quoted(empty)); },
+                        [&] { return TimeRun(Quoted(spawn) + L" " + Quoted(python) + L" app.py"); }},
+                       runs);
+  std::printf("| start-up: launcher -> probe, over probe + empty program | %s (launcher %.1f ms) | <= 1.05 |\n",
+              Show(Quartiles(PerRound(runs, [&](size_t i) { return st[0][i] / (st[1][i] + st[2][i]); })), kRatio).c_str(),
+              1e3 * Median(st[0]));
+  std::printf("| start-up: launcher -> probe, over a bare parent (CreateProcessW + wait) -> probe | %s | (reference) |\n",
+              Show(Quartiles(PerRound(runs, [&](size_t i) { return st[0][i] / st[3][i]; })), kRatio).c_str());
 
-  // Own work: print-only mode, MANIFESTs of growing size, against an empty program.
-  for (size_t lines : {0u, 10000u, 100000u, 1000000u}) {
+  // Own work: print-only mode, MANIFESTs of growing size. Each figure is a
+  // paired difference per round: the launcher with the MANIFEST minus the
+  // launcher without one; the bare read and the floor minus the empty program.
+  auto print_target = [&](size_t lines) {
     const std::wstring target = dir + L"\\print" + std::to_wstring(lines) + L".exe";
     WriteTarget(launcher, target,
                 {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
                  {"python_bin_path", "python"}, {"python_file_short_path", "app.py"}});
     const std::wstring manifest = target + L".runfiles_manifest";
-    double bytes = 0;
     if (lines == 0) {
       DeleteFileW(manifest.c_str());
-    } else {
-      const std::string text = ManifestOfLines(lines, dir);
-      WriteAll(manifest, text);
-      bytes = static_cast<double>(text.size());
+      return std::make_pair(target, 0.0);
     }
-    const int n = lines >= 1000000 ? std::max(5, runs / 5) : runs;
+    const std::string text = ManifestOfLines(lines, dir);
+    WriteAll(manifest, text);
+    return std::make_pair(target, static_cast<double>(text.size()));
+  };
+  const std::wstring print0 = print_target(0).first;
+  auto own0 = Interleave({[&] { return TimeRun(Quoted(print0) + L" --print_launcher_command"); },
+                          [&] { return TimeRun(Quoted(empty)); }},
+                         runs);
+  std::printf("| own work, no MANIFEST: launcher over empty program | %s | <= 1.05 |\n",
+              Show(Quartiles(PerRound(runs, [&](size_t i) { return own0[0][i] / own0[1][i]; })), kRatio).c_str());
+  for (size_t lines : {10000u, 100000u, 1000000u, 3000000u}) {
+    const auto [target, bytes] = print_target(lines);
+    const std::wstring manifest = target + L".runfiles_manifest";
+    const bool heavy = lines >= 1000000;
+    const int n = heavy ? std::max(5, runs / 5) : runs;
     auto t = Interleave({[&] { return TimeRun(Quoted(target) + L" --print_launcher_command"); },
+                         [&] { return TimeRun(Quoted(print0) + L" --print_launcher_command"); },
                          [&] { return TimeRun(Quoted(empty)); },
-                         [&] {
-                           if (lines == 0) return 0.0;
-                           const double s = Now();
-                           std::string content = ReadAll(manifest);
-                           return Now() - s + 0 * content.size();
-                         }},
-                        n);
-    std::vector<double> over;
-    for (int i = 0; i < n; ++i) over.push_back(t[0][i] / t[1][i]);
-    const double own = Median(t[0]) - Median(t[1]);
-    if (lines == 0) {
-      std::printf("| own work, no MANIFEST | %.1f ms vs empty %.1f ms; ratio %.3f | <= 1.05 |\n",
-                  1e3 * Median(t[0]), 1e3 * Median(t[1]), Median(over));
-    } else {
-      std::printf("| own work, MANIFEST %zu lines (%.0f MB) | %.1f ms over empty; %.0f MB/s (bare read %.0f MB/s) | "
-                  ">= 1/2 of bare read at 1M lines |\n",
-                  lines, bytes / 1e6, 1e3 * own, bytes / 1e6 / std::max(own, 1e-6),
-                  bytes / 1e6 / std::max(Median(t[2]), 1e-6));
-    }
+                         [&] { return TimeRun(Quoted(read_file) + L" " + Quoted(manifest)); },
+                         [&] { return TimeRun(Quoted(floor) + L" " + Quoted(manifest)); }},
+                        n, {heavy, false, false, heavy, heavy});
+    const Spread own = Quartiles(PerRound(n, [&](size_t i) { return 1e3 * (t[0][i] - t[1][i]); }));
+    const Spread read = Quartiles(PerRound(n, [&](size_t i) { return 1e3 * (t[3][i] - t[2][i]); }));
+    const Spread floor_ms = Quartiles(PerRound(n, [&](size_t i) { return 1e3 * (t[4][i] - t[2][i]); }));
+    const Spread over_floor =
+        Quartiles(PerRound(n, [&](size_t i) { return (t[0][i] - t[1][i]) / (t[4][i] - t[2][i]); }));
+    std::printf("| MANIFEST %zu lines (%.0f MB): own work %s, %.1f ms per 100,000 lines; bare read %.1f ms; "
+                "floor %.1f ms | over the floor %s | %s |\n",
+                lines, bytes / 1e6, Show(own, kMs).c_str(), own.median * 100000.0 / static_cast<double>(lines),
+                read.median, floor_ms.median, Show(over_floor, kRatio).c_str(),
+                lines == 1000000 ? "<= 1.25 over the floor" : "linear from 100,000 lines");
+    if (lines > 1000000) DeleteFileW(manifest.c_str());  // the peak-memory runs keep the others
   }
 
   // Java: 2,000 class-path entries (a classpath jar) against 10.
@@ -233,11 +271,13 @@ int wmain(int argc, wchar_t** argv) {
   };
   java_target(dir + L"\\long.exe", 2000);
   java_target(dir + L"\\short.exe", 10);
+  const int jn = std::max(10, runs / 2);
   auto jt = Interleave({[&] { return TimeRun(Quoted(dir + L"\\long.exe")); },
                         [&] { return TimeRun(Quoted(dir + L"\\short.exe")); }},
-                       std::max(10, runs / 2));
-  std::printf("| Java, 2,000 entries (classpath jar) vs 10 | %.1f ms vs %.1f ms; ratio %.3f | <= 1.10 |\n",
-              1e3 * Median(jt[0]), 1e3 * Median(jt[1]), MedianRatio(jt[0], jt[1]));
+                       jn);
+  std::printf("| Java, 2,000 entries (classpath jar) over 10 | %s (%.1f ms vs %.1f ms) | <= 1.10 |\n",
+              Show(Quartiles(PerRound(jn, [&](size_t i) { return jt[0][i] / jt[1][i]; })), kRatio).c_str(),
+              1e3 * Median(jt[0]), 1e3 * Median(jt[1]));
 
   WIN32_FILE_ATTRIBUTE_DATA data;
   GetFileAttributesExW(launcher.c_str(), GetFileExInfoStandard, &data);

@@ -104,9 +104,13 @@ uint64_t RandomHashKey() {
 }
 
 std::wstring ExecutableLongPath(const std::wstring& path) {
+  return ExecutableLongPathWith(path, cobalt_util::GetLongPath);
+}
+
+std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_long_path) {
   const std::wstring absolute = AbsolutePathOrExit(path);
   std::wstring long_path;
-  const std::wstring error = cobalt_util::GetLongPath(absolute.c_str(), &long_path);
+  const std::wstring error = get_long_path(absolute.c_str(), &long_path);
   if (!error.empty()) {
     ReportLauncherError(L"Failed to get long path for %s: %s", path.c_str(), error.c_str());
     return cobalt_util::SkipNamespacePrefix(absolute.c_str());

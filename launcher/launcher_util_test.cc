@@ -117,9 +117,28 @@ TEST(LauncherUtil, ExecutableLongPath) {
   TempDir tmp;
   const std::wstring exe = tmp.Write(L"Long Directory Name\\App.exe", "MZ");
   EXPECT_EQ(ExecutableLongPath(tmp.path() + L"/Long Directory Name/x/../App.exe"), exe);
-  // A path that does not exist: reported, and the absolute path comes back.
-  const std::wstring missing = tmp.path() + L"\\gone\\App.exe";
-  EXPECT_EQ(ExecutableLongPath(missing), missing);
+  // The system's long form comes back without its prefix.
+  EXPECT_EQ(ExecutableLongPathWith(L"C:/PROGRA~1/x/../App.exe",
+                                   [](const wchar_t* path, std::wstring* result) {
+                                     EXPECT_EQ(std::wstring(path), L"\\\\?\\C:\\PROGRA~1\\App.exe");
+                                     *result = L"\\\\?\\C:\\Program Files\\App.exe";
+                                     return std::wstring();
+                                   }),
+            L"C:\\Program Files\\App.exe");
+}
+
+TEST(LauncherUtilDeathTest, ExecutableLongPathFallsBackToTheAbsolutePath) {
+  EXPECT_EXIT(
+      {
+        const std::wstring path = ExecutableLongPathWith(
+            L"C:/PROGRA~1/x/../App.exe", [](const wchar_t*, std::wstring* result) {
+              *result = L"\\\\?\\C:\\wrong";
+              return std::wstring(L"ERROR: the reason");
+            });
+        std::exit(path == L"C:\\PROGRA~1\\App.exe" ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0),
+      "^LAUNCHER ERROR: Failed to get long path for C:/PROGRA~1/x/../App.exe: ERROR: the reason\r?\n$");
 }
 
 TEST(LauncherUtil, LowercaseWindowsPath) {

@@ -116,7 +116,8 @@ bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint6
   bytes_ = std::move(bytes);
   size_ = size;
   hash_key_ = hash_key;
-  offsets_.clear();
+  line_starts_.clear();
+  first_line_above_.clear();
   hashes_.clear();
   canonical_.clear();
   canonical_text_.clear();
@@ -129,7 +130,7 @@ bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint6
   // it is not part of the first runfile path.
   size_t start = n >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
   // Lines are about 150 bytes: reserve for that and grow if they are shorter.
-  offsets_.reserve(n / 128 + 1);
+  line_starts_.reserve(n / 128 + 1);
   hashes_.reserve(n / 128 + 1);
 
   size_t space = SIZE_MAX;  // the current line's first space
@@ -144,12 +145,15 @@ bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint6
     std::string_view key(data + start, space - start);
     if (!IsAscii(key) && !cobalt_util::IsValidUtf8(key)) {
       const std::string form = canonicalize(std::string(key));
-      canonical_.push_back({static_cast<uint32_t>(offsets_.size()),
+      canonical_.push_back({static_cast<uint32_t>(line_starts_.size()),
                             static_cast<uint32_t>(canonical_text_.size()), static_cast<uint32_t>(form.size())});
       canonical_text_ += form;
       key = std::string_view(canonical_text_.data() + canonical_.back().offset, form.size());
     }
-    offsets_.push_back(start);
+    while ((static_cast<uint64_t>(start) >> 32) > first_line_above_.size()) {
+      first_line_above_.push_back(static_cast<uint32_t>(line_starts_.size()));
+    }
+    line_starts_.push_back(static_cast<uint32_t>(start));
     hashes_.push_back(static_cast<uint32_t>(KeyedHash(key, hash_key_)));
     space = SIZE_MAX;
     has_nul = false;
@@ -186,6 +190,12 @@ bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint6
   return true;
 }
 
+uint64_t RunfileMap::LineStart(size_t line) const {
+  uint64_t high = 0;
+  while (high < first_line_above_.size() && first_line_above_[high] <= line) ++high;
+  return (high << 32) | line_starts_[line];
+}
+
 std::string_view RunfileMap::KeyOf(size_t line) const {
   if (!canonical_.empty()) {
     size_t lo = 0, hi = canonical_.size();
@@ -197,13 +207,13 @@ std::string_view RunfileMap::KeyOf(size_t line) const {
       return std::string_view(canonical_text_.data() + canonical_[lo].offset, canonical_[lo].length);
     }
   }
-  const char* begin = bytes_.get() + offsets_[line];
+  const char* begin = bytes_.get() + LineStart(line);
   return std::string_view(begin, FindByte(begin, bytes_.get() + size_, ' ') - begin);
 }
 
 std::string_view RunfileMap::ValueOf(size_t line) const {
   const char* const end = bytes_.get() + size_;
-  const char* value = FindByte(bytes_.get() + offsets_[line], end, ' ') + 1;
+  const char* value = FindByte(bytes_.get() + LineStart(line), end, ' ') + 1;
   const char* line_end = FindByte(value, end, '\n');
   if (line_end != end && line_end > value && line_end[-1] == '\r') --line_end;
   return std::string_view(value, line_end - value);
@@ -214,12 +224,12 @@ bool RunfileMap::Matches(size_t line, uint32_t hash, std::string_view key) const
 }
 
 void RunfileMap::Index() const {
-  if (!slots_.empty() || offsets_.empty()) return;
+  if (!slots_.empty() || line_starts_.empty()) return;
   size_t capacity = 16;
-  while (capacity < 2 * offsets_.size()) capacity *= 2;
+  while (capacity < 2 * line_starts_.size()) capacity *= 2;
   slots_.assign(capacity, 0);
   const size_t mask = capacity - 1;
-  for (size_t i = 0; i < offsets_.size(); ++i) {
+  for (size_t i = 0; i < line_starts_.size(); ++i) {
     const uint64_t hash = hashes_[i];
     for (size_t k = hash & mask;; k = (k + 1) & mask) {
       const uint64_t slot = slots_[k];
@@ -251,7 +261,7 @@ size_t RunfileMap::Displacement() const {
 }
 
 bool RunfileMap::Find(std::string_view key, std::string_view* real_path) const {
-  if (offsets_.empty()) return false;
+  if (line_starts_.empty()) return false;
   const uint32_t hash = static_cast<uint32_t>(KeyedHash(key, hash_key_));
   if (slots_.empty() && ++lookups_ <= kLookupsBeforeIndex) {
     for (size_t i = 0; i < hashes_.size(); ++i) {

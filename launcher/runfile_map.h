@@ -37,7 +37,7 @@ class RunfileMap {
   bool Load(const std::string& bytes, Canonicalize canonicalize, uint64_t hash_key,
             std::string* bad_line);
   /// True if the MANIFEST has no lines.
-  bool empty() const { return offsets_.empty(); }
+  bool empty() const { return line_starts_.empty(); }
   /// Number of distinct runfile paths.
   size_t size() const;
   /// The real path (UTF-8 bytes) of the runfile path `key` (UTF-8 bytes);
@@ -56,6 +56,7 @@ class RunfileMap {
     uint32_t line;  // index of the line
     uint32_t offset, length;  // in canonical_text_
   };
+  uint64_t LineStart(size_t line) const;
   std::string_view KeyOf(size_t line) const;
   std::string_view ValueOf(size_t line) const;
   bool Matches(size_t line, uint32_t hash, std::string_view key) const;
@@ -64,7 +65,10 @@ class RunfileMap {
   Bytes bytes_{nullptr, [](const char*) {}};
   size_t size_ = 0;
   uint64_t hash_key_ = 0;
-  std::vector<uint64_t> offsets_;  // where each line starts, in file order
+  // Where each line starts, in file order: the low 32 bits, and the first
+  // line of each further 4 GiB (8 bytes a line is most of the map's memory).
+  std::vector<uint32_t> line_starts_;
+  std::vector<uint32_t> first_line_above_;
   std::vector<uint32_t> hashes_;   // of each line's runfile path
   std::vector<Canonical> canonical_;  // malformed runfile paths' forms, by line
   std::string canonical_text_;

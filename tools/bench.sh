@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds what it needs and prints the launcher's benchmark table: start-up
-# overhead, the MANIFEST at scale, a long Java class path, peak memory and
-# size. RUNS (default 50) sets the number of runs per program.
+# overhead, the MANIFEST at scale against a bare read and a floor, a long
+# Java class path, peak memory and size. RUNS (default 50) sets the rounds.
+#
+# Every measured process and the wineserver run pinned to one CPU, the
+# idlest at the start: unpinned, a start takes one of two very different
+# times at random, which no number of runs averages out.
 source "$(dirname "$0")/common.sh"
 install_packages
 configure_and_build
@@ -9,28 +13,44 @@ start_wine
 RUNS="${RUNS:-50}"
 WORK="$BUILD/bench"
 rm -rf "$WORK" && mkdir -p "$WORK"
-echo "== bench: $(date -u +%Y-%m-%d), $(nproc) cores, RUNS=$RUNS"
-wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BUILD/launcher.exe")" \
+
+# The CPU with the most idle time over half a second.
+idlest_cpu() {
+  local a b
+  a="$(grep '^cpu[0-9]' /proc/stat)"
+  sleep 0.5
+  b="$(grep '^cpu[0-9]' /proc/stat)"
+  paste <(echo "$a") <(echo "$b") | awk '{n = NF / 2; idle = $(n + 5) - $5; if (idle > best) { best = idle; cpu = substr($1, 4) }} END { print cpu + 0 }'
+}
+CPU="$(idlest_cpu)"
+for pid in $(pgrep -x wineserver); do taskset -acp "$CPU" "$pid" >/dev/null; done
+pinned() { taskset -c "$CPU" "$@"; }
+
+echo "== bench: $(date -u +%Y-%m-%d), $(nproc) cores, pinned to CPU $CPU, RUNS=$RUNS"
+pinned wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BUILD/launcher.exe")" \
   "$(winpath "$WIN_BUILD/test/probe.exe")" "$(winpath "$WIN_BUILD/test/empty.exe")" \
-  "$(winpath "$WIN_BUILD/test/spawn.exe")" "$RUNS"
+  "$(winpath "$WIN_BUILD/test/spawn.exe")" "$(winpath "$WIN_BUILD/test/read_file.exe")" \
+  "$(winpath "$WIN_BUILD/test/manifest_floor.exe")" "$RUNS"
 
 # Peak resident size, measured from Linux (every Windows process is a Linux
-# process under Wine): the launcher in print-only mode against an empty
-# program, median of 5 runs.
+# process under Wine): a Python target in print-only mode, median of 5 runs.
 peak() {
   local samples=()
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -o "$WORK/rss" -f %M wine "$@" >/dev/null 2>&1 || true
+    pinned /usr/bin/time -o "$WORK/rss" -f %M wine "$@" >/dev/null 2>&1 || true
     samples+=("$(tail -1 "$WORK/rss")")
   done
   printf '%s\n' "${samples[@]}" | sort -n | sed -n 3p
 }
 empty_kb="$(peak "$WIN_BUILD/test/empty.exe")"
+echo "| peak RSS, empty program | ${empty_kb} KiB | (reference) |"
 for lines in 0 10000 100000 1000000; do
   kb="$(peak "$WORK/print$lines.exe" --print_launcher_command)"
   manifest="$WORK/print$lines.exe.runfiles_manifest"
-  size_kb=0
-  [ -f "$manifest" ] && size_kb=$(( $(stat -c %s "$manifest") / 1024 ))
-  if [ -z "$kb" ] || [ "$kb" = 0 ]; then kb="n/a"; fi
-  echo "| peak RSS, MANIFEST $lines lines (${size_kb} KiB) | ${kb} KiB (empty program ${empty_kb} KiB) | <= empty-run + 3 x MANIFEST |"
+  if [ -f "$manifest" ]; then
+    size_kb=$(( $(stat -c %s "$manifest") / 1024 ))
+    echo "| peak RSS, MANIFEST $lines lines (${size_kb} KiB) | ${kb} KiB, $(awk -v a="$kb" -v b="$size_kb" 'BEGIN { printf "%.2f", a / b }') x the MANIFEST | <= 1.1 x at 1,000,000 lines |"
+  else
+    echo "| peak RSS, no MANIFEST | ${kb} KiB | (reference) |"
+  fi
 done

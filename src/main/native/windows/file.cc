@@ -7,6 +7,7 @@
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/native/windows/file_testing.h"
 #include "src/main/native/windows/reparse_data.h"
 
 #ifndef FSCTL_SET_REPARSE_POINT
@@ -46,19 +47,13 @@ int CompareExistingJunction(HANDLE handle, const std::wstring& name,
                          static_cast<DWORD>(buffer.size()), &returned, nullptr)) {
     return FailCode(error, 465, L"DeviceIoControl", name, ::GetLastError());
   }
-  auto get16 = [&buffer](size_t at) {
-    return static_cast<size_t>(buffer[at] | (buffer[at + 1] << 8));
-  };
-  const size_t substitute_offset = get16(8);
-  const size_t substitute_length = get16(10);
-  const size_t n = target.size();
-  if (substitute_length != 2 * (n + 4)) return JUNCTION_POINTS_ELSEWHERE;
-  const size_t at = 16 + substitute_offset + 8;  // past "\??\"
-  if (at + 2 * n > buffer.size()) return JUNCTION_POINTS_ELSEWHERE;
-  std::wstring existing(n, L'\0');
-  for (size_t i = 0; i < n; ++i) existing[i] = static_cast<wchar_t>(get16(at + 2 * i));
-  return _wcsnicmp(existing.c_str(), target.c_str(), n) == 0 ? JUNCTION_IN_PLACE
-                                                             : JUNCTION_POINTS_ELSEWHERE;
+  std::u16string existing;
+  if (!ParseMountPointTarget(buffer, returned, &existing)) return JUNCTION_POINTS_ELSEWHERE;
+  const std::wstring existing_target(existing.begin(), existing.end());
+  return existing_target.size() == target.size() &&
+                 _wcsnicmp(existing_target.c_str(), target.c_str(), target.size()) == 0
+             ? JUNCTION_IN_PLACE
+             : JUNCTION_POINTS_ELSEWHERE;
 }
 
 }  // namespace
@@ -139,19 +134,26 @@ int CreateJunction(const std::wstring& junction_name, const std::wstring& juncti
 }
 
 std::wstring GetLongPath(const wchar_t* path, std::wstring* result) {
+  return GetLongPathWith(path, result, [](const wchar_t* p, wchar_t* buffer, uint32_t size) {
+    return static_cast<uint32_t>(::GetLongPathNameW(p, buffer, size));
+  });
+}
+
+std::wstring GetLongPathWith(const wchar_t* path, std::wstring* result,
+                             GetLongPathNameFn get_long_path_name) {
   const std::wstring input(path);
   if (!IsCleanAbsolutePath(input)) {
     return ComposeErrorMessage(kFile, 173, L"GetLongPath", input,
                                std::wstring(L"expected an absolute Windows path"));
   }
   const std::wstring prefixed = WithNamespacePrefix(input);
-  const DWORD needed = ::GetLongPathNameW(prefixed.c_str(), nullptr, 0);
+  const uint32_t needed = get_long_path_name(prefixed.c_str(), nullptr, 0);
   if (needed == 0) {
     return ComposeErrorMessage(kFile, 181, L"GetLongPathNameW", input,
                                static_cast<uint32_t>(::GetLastError()));
   }
   std::wstring buffer(needed, L'\0');
-  const DWORD n = ::GetLongPathNameW(prefixed.c_str(), &buffer[0], needed);
+  const uint32_t n = get_long_path_name(prefixed.c_str(), &buffer[0], needed);
   if (n == 0 || n >= needed) {
     // The path changed between the two calls: report it as the first call's
     // failure would be.

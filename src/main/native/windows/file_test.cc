@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/native/windows/file_testing.h"
 #include "src/main/native/windows/reparse_data.h"
 #include "test/harness.h"
 
@@ -14,27 +15,49 @@ using wharf::testing::TempDir;
 const std::wstring kFile = L"ERROR: src/main/native/windows/file(";
 
 TEST(ReparseData, MountPointLayout) {
-  const std::u16string target = u"c:\\t";
   std::vector<uint8_t> buffer;
-  const size_t request = BuildMountPointReparseData(target, &buffer);
+  ASSERT_EQ(BuildMountPointReparseData(u"c:\\t", &buffer), 44u);
   ASSERT_EQ(buffer.size(), 16384u);
-  const size_t n = target.size();
-  EXPECT_EQ(request, 4 * n + 20 + 8);
-  const std::vector<uint8_t> header = {0x03, 0x00, 0x00, 0xA0,                       // tag
-                                       static_cast<uint8_t>(4 * n + 20), 0, 0, 0,    // length, reserved
-                                       0, 0, static_cast<uint8_t>(2 * n + 8), 0,     // substitute
-                                       static_cast<uint8_t>(2 * n + 10), 0,          // print offset
-                                       static_cast<uint8_t>(2 * n), 0};              // print length
-  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 16), header);
-  std::vector<uint8_t> names;
-  for (char16_t c : u"\\??\\c:\\t") names.insert(names.end(), {static_cast<uint8_t>(c), 0});
-  for (char16_t c : u"c:\\t") names.insert(names.end(), {static_cast<uint8_t>(c), 0});
-  EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + 16, buffer.begin() + 16 + names.size()), names);
-  EXPECT_EQ(16 + names.size(), request);
-  for (size_t i = request; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0) << i;
+  const std::vector<uint8_t> expected = {
+      0x03, 0x00, 0x00, 0xA0,  // IO_REPARSE_TAG_MOUNT_POINT
+      36, 0, 0, 0,             // data length, reserved
+      0, 0, 16, 0,             // substitute name: offset, length
+      18, 0, 8, 0,             // print name: offset, length
+      '\\', 0, '?', 0, '?', 0, '\\', 0, 'c', 0, ':', 0, '\\', 0, 't', 0, 0, 0,
+      'c', 0, ':', 0, '\\', 0, 't', 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 44), expected);
+  for (size_t i = 44; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0) << i;
 
-  EXPECT_EQ(BuildMountPointReparseData(std::u16string(4089, u'a'), &buffer), 4 * 4089 + 28u);
+  EXPECT_EQ(BuildMountPointReparseData(std::u16string(4089, u'a'), &buffer), 16384u);
   EXPECT_EQ(BuildMountPointReparseData(std::u16string(4090, u'a'), &buffer), 0u);
+}
+
+TEST(ReparseData, ReadsBackWhatItBuilds) {
+  for (const std::u16string& target : {std::u16string(u"c:\\t"), std::u16string(u"d:\\lib dir\\\u00e9"),
+                                       std::u16string(4089, u'a')}) {
+    std::vector<uint8_t> buffer;
+    const size_t size = BuildMountPointReparseData(target, &buffer);
+    std::u16string read = u"untouched";
+    ASSERT_TRUE(ParseMountPointTarget(buffer, size, &read));
+    EXPECT_EQ(read, target);
+  }
+  std::vector<uint8_t> junction;
+  const size_t size = BuildMountPointReparseData(u"c:\\t", &junction);
+  const auto refused = [](std::vector<uint8_t> data, size_t size) {
+    std::u16string read = u"untouched";
+    return !ParseMountPointTarget(data, size, &read) && read == u"untouched";
+  };
+  std::vector<uint8_t> symlink = junction;
+  symlink[0] = 0x0C;  // IO_REPARSE_TAG_SYMLINK
+  EXPECT_TRUE(refused(symlink, size));
+  EXPECT_TRUE(refused(junction, 12));        // shorter than the header
+  EXPECT_TRUE(refused(junction, size - 1));  // shorter than its data length says
+  std::vector<uint8_t> overlong = junction;
+  overlong[10] = 40;  // a substitute name past the names
+  EXPECT_TRUE(refused(overlong, size));
+  std::vector<uint8_t> odd = junction;
+  odd[8] = 1;  // an offset inside a character
+  EXPECT_TRUE(refused(odd, size));
 }
 
 TEST(CreateJunction, ArgumentsThatAreNotCleanAbsolutePaths) {
@@ -96,7 +119,7 @@ TEST(CreateJunction, OccupiedMissingAndRefused) {
   EXPECT_EQ(CreateJunction(name, dir, nullptr), JUNCTION_NAME_OCCUPIED);
 }
 
-TEST(GetLongPath, ExpandsAndReports) {
+TEST(GetLongPath, AskTheSystemForACleanAbsolutePath) {
   TempDir tmp;
   tmp.Write(L"Some Long Name\\f.txt", "x");
   std::wstring result = L"old";
@@ -109,15 +132,52 @@ TEST(GetLongPath, ExpandsAndReports) {
   EXPECT_EQ(result, L"old");
 }
 
-TEST(GetLongPath, ReportsAMissingPath) {
-  TempDir tmp;
-  std::wstring result = L"old";
-  const std::wstring missing = tmp.path() + L"\\missing";
-  const std::wstring error = GetLongPath(missing.c_str(), &result);
-  if (error.empty()) GTEST_SKIP() << "Wine expands names that do not exist";
-  EXPECT_EQ(error.rfind(kFile + L"181): GetLongPathNameW(" + missing + L"): ", 0), 0u) << error;
-  EXPECT_GT(error.size(), (kFile + L"181): GetLongPathNameW(" + missing + L"): ").size());
-  EXPECT_EQ(result, L"old");
+// What GetLongPathNameW answers to each of its two calls.
+struct LongPathScript {
+  uint32_t first, first_error;
+  uint32_t second, second_error;
+  std::wstring written;  // by the second call
+};
+const LongPathScript* g_script = nullptr;
+int g_long_path_calls = 0;
+
+uint32_t ScriptedGetLongPathName(const wchar_t* path, wchar_t* buffer, uint32_t size) {
+  EXPECT_EQ(std::wstring(path), L"\\\\?\\C:\\PROGRA~1\\App.exe");
+  if (++g_long_path_calls == 1) {
+    EXPECT_EQ(size, 0u);
+    SetLastError(g_script->first_error);
+    return g_script->first;
+  }
+  EXPECT_EQ(size, g_script->first);
+  if (g_script->written.size() < size) {
+    std::copy(g_script->written.begin(), g_script->written.end(), buffer);
+    buffer[g_script->written.size()] = L'\0';
+  }
+  SetLastError(g_script->second_error);
+  return g_script->second;
+}
+
+TEST(GetLongPath, EveryAnswerOfTheSystem) {
+  const std::wstring head = kFile + L"181): GetLongPathNameW(C:\\PROGRA~1\\App.exe): ";
+  const std::wstring expanded = L"\\\\?\\C:\\Program Files\\App.exe";
+  const struct {
+    LongPathScript script;
+    std::wstring error, result;
+  } cases[] = {
+      {{0, ERROR_FILE_NOT_FOUND, 0, 0, L""}, head + wharf::testing::FromUtf8(wharf::testing::SystemText(2)), L"old"},
+      {{29, 0, 40, 0, L""}, head + wharf::testing::FromUtf8(wharf::testing::SystemText(122)), L"old"},
+      {{29, 0, 29, 0, L""}, head + wharf::testing::FromUtf8(wharf::testing::SystemText(122)), L"old"},
+      {{29, 0, 0, ERROR_ACCESS_DENIED, L""}, head + wharf::testing::FromUtf8(wharf::testing::SystemText(5)), L"old"},
+      {{29, 0, 28, 0, expanded}, L"", expanded},
+  };
+  for (const auto& c : cases) {
+    g_script = &c.script;
+    g_long_path_calls = 0;
+    std::wstring result = L"old";
+    EXPECT_EQ(GetLongPathWith(L"C:\\PROGRA~1\\App.exe", &result, ScriptedGetLongPathName), c.error);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(g_long_path_calls, c.script.first == 0 ? 1 : 2);
+  }
 }
 
 }  // namespace

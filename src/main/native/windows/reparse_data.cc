@@ -26,6 +26,10 @@ size_t PutName(std::vector<uint8_t>* b, size_t at, const std::u16string& name) {
   return at + 2;
 }
 
+uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at] | (b[at + 1] << 8));
+}
+
 }  // namespace
 
 size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint8_t>* buffer) {
@@ -43,6 +47,24 @@ size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint
   const size_t print_name_at = PutName(buffer, kHeaderSize, u"\\??\\" + target);
   PutName(buffer, print_name_at, target);
   return data_length + 8;
+}
+
+bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, std::u16string* target) {
+  if (size > data.size() || size < kHeaderSize) return false;
+  const uint32_t tag = Get16(data, 0) | (Get16(data, 2) << 16);
+  if (tag != kMountPointTag) return false;
+  const size_t data_length = Get16(data, 4);
+  if (data_length < 8 || data_length + 8 > size) return false;
+  const size_t names_length = data_length - 8;  // the four name fields come first
+  const size_t offset = Get16(data, 8), length = Get16(data, 10);
+  if (offset % 2 != 0 || length % 2 != 0 || offset + length > names_length) return false;
+  std::u16string name;
+  for (size_t at = kHeaderSize + offset; at < kHeaderSize + offset + length; at += 2) {
+    name.push_back(static_cast<char16_t>(Get16(data, at)));
+  }
+  if (name.compare(0, 4, u"\\??\\") == 0) name.erase(0, 4);
+  *target = std::move(name);
+  return true;
 }
 
 }  // namespace cobalt_util

@@ -1,5 +1,5 @@
-// The mount-point reparse data of a new directory junction, built without
-// system calls so that its bytes can be checked anywhere.
+// The mount-point reparse data of a directory junction, built and read
+// without system calls so that its bytes can be checked anywhere.
 #ifndef COBALT_NATIVE_WINDOWS_REPARSE_DATA_H_
 #define COBALT_NATIVE_WINDOWS_REPARSE_DATA_H_
 
@@ -19,6 +19,12 @@ constexpr size_t kReparseBufferSize = 16 * 1024;
 /// (no namespace prefix, at most kMaxJunctionTargetLength UTF-16 units) and
 /// returns the number of bytes to send, or 0 if the target is too long.
 size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint8_t>* buffer);
+
+/// The target of mount-point reparse data of `size` bytes (as
+/// FSCTL_GET_REPARSE_POINT returns it): its substitute name without the
+/// "\\??\\" prefix. False if the data is no well-formed mount point (another
+/// tag, such as a symbolic link's, or names outside the data).
+bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, std::u16string* target);
 
 }  // namespace cobalt_util
 

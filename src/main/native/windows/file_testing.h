@@ -1,0 +1,21 @@
+// Test seams of the native file unit: the system calls it makes, as
+// parameters.
+#ifndef COBALT_NATIVE_WINDOWS_FILE_TESTING_H_
+#define COBALT_NATIVE_WINDOWS_FILE_TESTING_H_
+
+#include <cstdint>
+#include <string>
+
+namespace cobalt_util {
+
+/// GetLongPathNameW's contract: the length written, or the size needed
+/// (with its NUL) when `size` is too small, or 0 with the last error set.
+using GetLongPathNameFn = uint32_t (*)(const wchar_t* path, wchar_t* buffer, uint32_t size);
+
+/// GetLongPath, asking `get_long_path_name` instead of the system.
+std::wstring GetLongPathWith(const wchar_t* path, std::wstring* result,
+                             GetLongPathNameFn get_long_path_name);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_NATIVE_WINDOWS_FILE_TESTING_H_
