@@ -269,6 +269,13 @@ int wmain(int argc, wchar_t** argv) {
                  {"java_bin_path", ToUtf8(java)}, {"java_start_class", "Main"},
                  {"classpath", cp}, {"jvm_flags", ""}});
   };
+  // The entries exist, as those of a built target do.
+  CreateDirectoryW((dir + L"\\long.exe.runfiles").c_str(), nullptr);
+  CreateDirectoryW((dir + L"\\long.exe.runfiles\\bench_ws").c_str(), nullptr);
+  CreateDirectoryW((dir + L"\\long.exe.runfiles\\bench_ws\\lib").c_str(), nullptr);
+  for (int i = 0; i < 2000; ++i) {
+    WriteAll(dir + L"\\long.exe.runfiles\\bench_ws\\lib\\dependency_" + std::to_wstring(i) + L".jar", "PK");
+  }
   java_target(dir + L"\\long.exe", 2000);
   java_target(dir + L"\\short.exe", 10);
   const int jn = std::max(10, runs / 2);

@@ -127,10 +127,18 @@ void CheckPaths(const uint8_t* data, size_t size) {
   const FixedDirectory cwd;
   std::wstring result;
   std::string error;
-  cobalt_util::SimplifyPathW(path);
-  cobalt_util::SplitDirAndBaseW(path);
-  cobalt_util::IsCleanAbsolutePath(path);
-  cobalt_util::IsRootPathW(path);
+  const std::wstring simple = cobalt_util::SimplifyPathW(path);
+  const bool drive_path = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/') &&
+                          ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z');
+  if (drive_path) Require(cobalt_util::SimplifyPathW(simple) == simple, "simplifying a drive path twice changes nothing");
+  if (cobalt_util::IsCleanAbsolutePath(path) && path.find(L'\0') == std::wstring::npos &&
+      !cobalt_util::IsNullDevicePath(path.c_str())) {
+    const auto [dir, base] = cobalt_util::SplitDirAndBaseW(path);
+    Require(base.find(L'\\') == std::wstring::npos, "the last component holds no separator");
+    Require(path.compare(0, dir.size(), dir) == 0 && path.compare(path.size() - base.size(), base.size(), base) == 0,
+            "the directory and the last component come from the path");
+  }
+  if (cobalt_util::IsRootPathW(path)) Require(cobalt_util::IsAbsolutePathW(path), "a root is absolute");
   if (cobalt_util::AsWindowsPath(path, cwd, &result, &error) && !cobalt_util::HasNamespacePrefix(path)) {
     Require(result.find(L'/') == std::wstring::npos || result == L"NUL", "no forward slash left");
   }
@@ -149,6 +157,20 @@ void CheckPaths(const uint8_t* data, size_t size) {
   }
 }
 
+// A clean path on drive c: spelled by the input: each byte a letter of "ab"
+// or a separator.
+std::wstring CleanPathOf(const std::string& bytes) {
+  std::wstring path = L"c:";
+  for (unsigned char b : bytes) {
+    const wchar_t c = L"ab\\"[b % 3];
+    if (c == L'\\' && path.back() == L'\\') continue;
+    path.push_back(c);
+  }
+  if (path.size() == 2 || path[2] != L'\\') path.insert(2, L"\\");
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
 void CheckRelativePath(const uint8_t* data, size_t size) {
   const std::wstring input = WideOf(data, size);
   const size_t cut = input.find(L'\n');
@@ -157,6 +179,16 @@ void CheckRelativePath(const uint8_t* data, size_t size) {
   std::wstring result;
   const launcher::RelativePathResult r = launcher::RelativePathFrom(path, base, &result);
   if (path == base && r == launcher::RelativePathResult::kOk) Require(result.empty(), "a path from itself is empty");
+
+  // For clean paths on one drive, the relative path leads from base to path.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const size_t half = bytes.find('\n');
+  const std::wstring to = CleanPathOf(bytes.substr(0, half));
+  const std::wstring from = CleanPathOf(half == std::string::npos ? std::string() : bytes.substr(half + 1));
+  Require(launcher::RelativePathFrom(to, from, &result) == launcher::RelativePathResult::kOk,
+          "one drive: a relative path exists");
+  const std::wstring joined = result.empty() ? from : from + (from.back() == L'\\' ? L"" : L"\\") + result;
+  Require(cobalt_util::SimplifyPathW(joined) == cobalt_util::SimplifyPathW(to), "base + relative path = path");
 }
 
 void CheckQuoteWindowsArgument(const uint8_t* data, size_t size) {

@@ -1,5 +1,7 @@
 #include "launcher/java_launcher.h"
 
+#include <unordered_map>
+
 #include "launcher/classpath_jar.h"
 #include "launcher/command_line.h"
 #include "launcher/java_args.h"
@@ -39,6 +41,34 @@ bool NamesDirectory(const std::wstring& path) {
   if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return false;
   const DWORD attrs = ::GetFileAttributesW(absolute.c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Which of `paths` (absolute, lowercased) name directories. Paths that share
+// a parent are looked up in one listing of it: a class path often holds
+// hundreds of jars of one directory, and under Wine a look-up of each costs
+// far more than the listing. A name the listing lacks is asked for alone.
+std::vector<bool> NameDirectories(const std::vector<std::wstring>& paths) {
+  constexpr size_t kListFrom = 8;  // paths in one parent
+  std::vector<bool> result(paths.size(), false);
+  std::unordered_map<std::wstring, std::vector<size_t>> by_parent;
+  for (size_t i = 0; i < paths.size(); ++i) by_parent[ParentPathOf(paths[i])].push_back(i);
+  for (const auto& [parent, members] : by_parent) {
+    std::unordered_map<std::wstring, bool> listed;
+    std::vector<std::pair<std::wstring, bool>> names;
+    if (members.size() >= kListFrom) {
+      if (!cobalt_util::ListDirectoryW(parent, &names)) {
+        const DWORD error = ::GetLastError();
+        // Nothing below a missing directory exists.
+        if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) continue;
+      }
+      for (auto& [name, is_directory] : names) listed.emplace(LowercaseAscii(std::move(name)), is_directory);
+    }
+    for (size_t i : members) {
+      const auto it = listed.find(LastComponentOf(paths[i]));
+      result[i] = it != listed.end() ? it->second : NamesDirectory(paths[i]);
+    }
+  }
+  return result;
 }
 
 std::wstring ReadVariableOrEmpty(const wchar_t* name) {
@@ -103,11 +133,9 @@ void JavaBinaryLauncher::ClearJunctionBase() {
   if (!RemoveDirectoryAt(base) && ::GetLastError() != ERROR_DIR_NOT_EMPTY) ReportFailedRemoval();
 }
 
-std::wstring JavaBinaryLauncher::MakeRunJunctionDirectory(const std::wstring& base) {
-  std::wstring dir;
+void JavaBinaryLauncher::MakeRunJunctionDirectory(const std::wstring& base, const std::wstring& dir) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     cobalt_util::MakeDirectoriesW(base);
-    dir = base + L"\\" + RandomAlnumString(10);
     // Another run may remove an empty base between the two calls: then the
     // directory cannot be made and the base is made again.
     if (!::CreateDirectoryW(AbsolutePathOrExit(dir).c_str(), nullptr)) continue;
@@ -116,13 +144,11 @@ std::wstring JavaBinaryLauncher::MakeRunJunctionDirectory(const std::wstring& ba
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (run_lock_.valid()) {
       run_junction_dir_ = dir;
-      break;
+      return;
     }
     RemoveDirectoryAt(dir);
   }
-  // Without a directory, a junction that is needed fails to be made and says
-  // why; a class path without junctions does not need it.
-  return dir;
+  // Without the directory the first junction fails to be made and says why.
 }
 
 std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_path) {
@@ -130,23 +156,28 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_pa
   const std::wstring jar_dir = GetManifestJarDir(base_name);
   const std::wstring base = LocateJunctionBase();
   ClearJunctionBase();
-  const std::wstring run_dir = MakeRunJunctionDirectory(base);
 
   std::vector<ClassPathEntry> entries;
+  std::vector<std::wstring> absolute;  // of every entry: where the JVM looks
   for (std::wstring& path : SplitPieces(class_path, L';')) {
     ClassPathEntry entry;
     entry.absolute = cobalt_util::IsAbsolutePathW(path);
     if (entry.absolute) {
       if (!LowercaseWindowsPath(path, &entry.path)) FatalLauncherError(L"CreateClasspathJar failed");
-      entry.is_directory = NamesDirectory(entry.path);
+      absolute.push_back(entry.path);
     } else {
       // The JVM resolves a relative URL against the jar's directory.
       entry.path = std::move(path);
-      entry.is_directory = NamesDirectory(jar_dir + L"\\" + entry.path);
+      absolute.push_back(jar_dir + L"\\" + LowercaseAscii(entry.path));
     }
     entries.push_back(std::move(entry));
   }
+  const std::vector<bool> directories = NameDirectories(absolute);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].is_directory = directories[i];
+  // This run's junction directory is made only when a junction is needed.
+  const std::wstring run_dir = base + L"\\" + RandomAlnumString(10);
   const ClassPathPlan plan = PlanClassPath(entries, jar_dir, run_dir);
+  if (!plan.junctions.empty()) MakeRunJunctionDirectory(base, run_dir);
   for (const PlannedJunction& junction : plan.junctions) {
     std::wstring error;
     if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {

@@ -30,7 +30,8 @@ class JavaBinaryLauncher : public BinaryLauncherBase {
   std::wstring LocateJunctionBase() const;
   /// The lowercased absolute directory of the file at `path`.
   std::wstring GetManifestJarDir(const std::wstring& path) const;
-  std::wstring MakeRunJunctionDirectory(const std::wstring& base);
+  /// Makes `dir` in `base` and locks it for this run.
+  void MakeRunJunctionDirectory(const std::wstring& base, const std::wstring& dir);
   void RemoveRunDirectory(const std::wstring& dir);
 
   JavaWrapperOptions options_;

@@ -2,7 +2,6 @@
 // cleanup, single-jar and print modes.
 #include <windows.h>
 
-#include <thread>
 
 #include "test/launcher_fixture.h"
 #include "test/zip_reader.h"
@@ -184,12 +183,27 @@ TEST_F(JavaTest, ADirectoryEntryEndsInASlash) {
   CreateDirectoryW((tmp().path() + L"\\app.exe.runfiles").c_str(), nullptr);
   CreateDirectoryW((tmp().path() + L"\\app.exe.runfiles\\ws").c_str(), nullptr);
   CreateDirectoryW((tmp().path() + L"\\app.exe.runfiles\\ws\\classes").c_str(), nullptr);
+  // Many entries of one directory are looked up in one listing of it, which
+  // spells names in their own case; those of a missing directory are none.
+  std::wstring many;
+  for (int i = 0; i < 8; ++i) {
+    tmp().Write(L"app.exe.runfiles\\ws\\many\\e" + std::to_wstring(i) + L".jar", "PK");
+    many += L";many/e" + std::to_wstring(i) + L".jar;gone/e" + std::to_wstring(i);
+  }
+  CreateDirectoryW((tmp().path() + L"\\app.exe.runfiles\\ws\\many\\SUB").c_str(), nullptr);
   // Launch data that still names a jar tool stays valid: the key is not read.
-  const RunResult r = RunTarget(Target({{"classpath", L"classes;lib/a.jar"}, {"jar_bin_path", L"ws/no/jar.exe"}}),
-                                {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
+  const RunResult r = RunTarget(
+      Target({{"classpath", L"classes;lib/a.jar;many/Sub" + many}, {"jar_bin_path", L"ws/no/jar.exe"}}),
+      {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
   ASSERT_EQ(r.exit_code, 0u) << r.err;
-  EXPECT_EQ(JarManifest(),
-            "Manifest-Version: 1.0\r\nClass-Path: app.exe.runfiles/ws/classes/ app.exe.runfiles/ws/lib/a.jar\r\n");
+  std::string manifest = JarManifest();
+  for (size_t at; (at = manifest.find("\r\n ")) != std::string::npos;) manifest.erase(at, 3);
+  std::string expected = "Manifest-Version: 1.0\r\nClass-Path: app.exe.runfiles/ws/classes/ app.exe.runfiles/ws/lib/a.jar "
+                         "app.exe.runfiles/ws/many/sub/";
+  for (int i = 0; i < 8; ++i) {
+    expected += " app.exe.runfiles/ws/many/e" + std::to_string(i) + ".jar app.exe.runfiles/ws/gone/e" + std::to_string(i);
+  }
+  EXPECT_EQ(manifest, expected + "\r\n");
 }
 
 TEST_F(JavaTest, StandardOutputHoldsOnlyWhatTheProgramWrote) {
@@ -265,29 +279,25 @@ TEST_F(JavaTest, SingleJarAndPrintModes) {
   EXPECT_EQ(no_java_key.err, LauncherErrorLine("Cannot find key \"java_bin_path\" from launch data.\n"));
 }
 
-TEST_F(JavaTest, OverlappingRunsKeepEachOthersJunctionDirectories) {
+TEST_F(JavaTest, ARunRemovesWhatEndedRunsLeftAndKeepsWhatLiveRunsHold) {
   const std::wstring exe = Target();
   const std::wstring base = Lower(tmp().path() + L"\\app.exe.j");
-  // A run that was killed left its directory, with a lock nobody holds.
+  // A run that was killed left its directory, with a lock nobody holds; a
+  // run that is still going holds its lock open, as the launcher does.
   tmp().Write(L"app.exe.j\\KilledRun0\\.lock", "");
-  // A long run starts first; a short one runs and ends while it is running.
-  EnvChanges slow = {{L"PROBE_SLEEP_MS", L"8000"}, {L"PROBE_REPORT", tmp().path() + L"\\slow-report"},
-                     {L"RUNFILES_DIR", std::nullopt}};
-  std::wstring line = L"\"" + exe + L"\" --classpath_limit=0";
-  HANDLE slow_process = nullptr;
-  std::thread slow_run([&] { RunCommandLine(line, slow, L"", [&](void* p) { slow_process = p; }); });
-  std::vector<std::wstring> during;
-  for (int i = 0; i < 200 && during.size() < 1; ++i) {
-    Sleep(50);
-    during = ListDirectory(base);
-    for (auto it = during.begin(); it != during.end();) it = *it == L"KilledRun0" ? during.erase(it) : it + 1;
-  }
-  ASSERT_EQ(during.size(), 1u) << "the slow run made no directory";
-  const RunResult quick = RunTarget(exe, {L"--classpath_limit=0"});
-  EXPECT_EQ(quick.exit_code, 0u) << quick.err;
-  EXPECT_EQ(quick.err, "");
-  EXPECT_EQ(ListDirectory(base), during);  // the killed run's directory is gone, the slow run's stays
-  slow_run.join();
+  const std::wstring live_lock = tmp().Write(L"app.exe.j\\LiveRun001\\.lock", "");
+  HANDLE held = CreateFileW(live_lock.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult during = RunTarget(exe, {L"--classpath_limit=0"});
+  EXPECT_EQ(during.exit_code, 0u) << during.err;
+  EXPECT_EQ(during.err, "");
+  EXPECT_EQ(ListDirectory(base), std::vector<std::wstring>{L"LiveRun001"});
+  EXPECT_TRUE(PathExists(live_lock));
+  CloseHandle(held);
+  // Once that run has ended, the next run removes its directory and the base.
+  const RunResult after = RunTarget(exe, {L"--classpath_limit=0"});
+  EXPECT_EQ(after.exit_code, 0u) << after.err;
   EXPECT_FALSE(PathExists(base));
 }
 

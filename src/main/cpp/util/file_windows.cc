@@ -137,6 +137,19 @@ void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* c
   } while (::FindNextFileW(search.get(), &data));
 }
 
+bool ListDirectoryW(const std::wstring& path, std::vector<std::pair<std::wstring, bool>>* entries) {
+  WIN32_FIND_DATAW data;
+  ScopedFindHandle search(::FindFirstFileExW(WithNamespacePrefix(path + L"\\*").c_str(), FindExInfoBasic, &data,
+                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!search.valid()) return false;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    entries->emplace_back(name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (::FindNextFileW(search.get(), &data));
+  return true;
+}
+
 void DirectoryTreeWalkerW::OnEntry(const std::wstring& path, bool is_directory) {
   if (is_directory) {
     walk_(path, this);

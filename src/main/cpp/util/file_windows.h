@@ -41,6 +41,11 @@ class DirectoryEntryConsumerW {
 /// Reports every entry of the directory but "." and ".." to `consumer`.
 void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* consumer);
 
+/// The names in the directory at `path` (absolute), "." and ".." left out,
+/// each with whether it is a directory or a link to one; false if it cannot
+/// be listed.
+bool ListDirectoryW(const std::wstring& path, std::vector<std::pair<std::wstring, bool>>* entries);
+
 /// Collects the non-directories (junctions included) below a directory.
 class DirectoryTreeWalkerW : public DirectoryEntryConsumerW {
  public:

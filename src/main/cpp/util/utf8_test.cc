@@ -29,7 +29,6 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
 }
 
 TEST(Utf8, LoneSurrogatesAreReplaced) {
-  if (sizeof(wchar_t) != 2) GTEST_SKIP() << "UTF-16 only";
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x"), "\xEF\xBF\xBDx");
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xDC00))), "\xEF\xBF\xBD");
 }

@@ -1,0 +1,62 @@
+// Portable code: no system calls.
+#include "test/pe_image.h"
+
+namespace wharf::testing {
+namespace {
+
+uint32_t Le(const std::string& s, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+}  // namespace
+
+bool ReadPeImage(const std::string& b, PeImage* image, std::string* problem) {
+  const auto fail = [problem](const char* why) {
+    *problem = why;
+    return false;
+  };
+  if (b.size() < 64 || b.compare(0, 2, "MZ") != 0) return fail("no MZ header");
+  const size_t pe = Le(b, 60, 4);
+  if (pe + 24 > b.size() || b.compare(pe, 4, std::string("PE\0\0", 4)) != 0) return fail("no PE signature");
+  image->machine = Le(b, pe + 4, 2);
+  const size_t sections = Le(b, pe + 6, 2);
+  image->time_stamp = Le(b, pe + 8, 4);
+  const size_t optional = pe + 24, optional_size = Le(b, pe + 20, 2);
+  if (optional + optional_size > b.size() || optional_size < 112 + 16) return fail("short optional header");
+  if (Le(b, optional, 2) != 0x20B) return fail("not PE32+");
+  image->subsystem = Le(b, optional + 68, 2);
+  const uint32_t import_rva = Le(b, optional + 112 + 8, 4);  // data directory 1
+  const size_t table = optional + optional_size;
+  if (table + 40 * sections > b.size()) return fail("short section table");
+  // The file offset of a relative virtual address, through the sections.
+  const auto offset_of = [&](uint32_t rva, size_t* offset) {
+    for (size_t i = 0; i < sections; ++i) {
+      const size_t s = table + 40 * i;
+      const uint32_t va = Le(b, s + 12, 4), raw_size = Le(b, s + 16, 4), raw = Le(b, s + 20, 4);
+      if (rva >= va && rva < va + raw_size) {
+        *offset = raw + (rva - va);
+        return *offset < b.size();
+      }
+    }
+    return false;
+  };
+  image->imports.clear();
+  if (import_rva == 0) return true;
+  size_t at = 0;
+  if (!offset_of(import_rva, &at)) return fail("the import table lies outside the sections");
+  for (;; at += 20) {
+    if (at + 20 > b.size()) return fail("the import table runs past the file");
+    const uint32_t name_rva = Le(b, at + 12, 4);
+    if (name_rva == 0) break;
+    size_t name = 0;
+    if (!offset_of(name_rva, &name)) return fail("an import name lies outside the sections");
+    const size_t end = b.find('\0', name);
+    if (end == std::string::npos) return fail("an import name runs past the file");
+    image->imports.push_back(b.substr(name, end - name));
+  }
+  return true;
+}
+
+}  // namespace wharf::testing
