@@ -25,8 +25,9 @@ class ConsoleTest : public LauncherTest {
     env.emplace(L"PROBE_SLEEP_MS", L"30000");
     HANDLE launcher = StartCommandLine(command_line, env);
     WaitForProbePids(pid_file);
+    // The probe writes "ready" once its handler is in place, and the launcher
+    // put its own in place before the probe ran: no wait is needed.
     EXPECT_NE(ReadIfExists(pid_file).find("ready"), std::string::npos);
-    Sleep(100);
     GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     const bool ended = WaitForSingleObject(launcher, 20000) == WAIT_OBJECT_0;
     DWORD code = 0xDEAD;

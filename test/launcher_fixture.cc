@@ -8,7 +8,10 @@ LauncherTest::LauncherTest() = default;
 
 std::wstring LauncherTest::InstallProbe(const std::wstring& relative) {
   const std::wstring path = tmp_.Make(relative);
-  CopyFileTo(ProbeExe(), path);
+  // A link, not a copy: Wine keeps what it knows of an executable by its
+  // file's identity, and a fresh copy can take the identity of a deleted one
+  // that Wine still remembers (a start then fails with ERROR_INTERNAL_ERROR).
+  if (!CreateHardLinkW(path.c_str(), ProbeExe().c_str(), nullptr)) CopyFileTo(ProbeExe(), path);
   return path;
 }
 

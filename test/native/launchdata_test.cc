@@ -98,13 +98,13 @@ TEST_F(LaunchdataTest, WriteAppendsBlockAndTrailerAndDumpReadsItBack) {
   args.insert(args.end(), values.begin(), values.end());
   ASSERT_EQ(Launchdata(args).status, 0);
 
-  std::string block;
-  for (const std::string& v : values) block += v + std::string(1, '\0');
-  // NULs up to a multiple of 8 bytes, so that the trailer ends on one.
-  const size_t image_size = ReadFile(launcher_).size();
-  while ((image_size + block.size()) % 8 != 0) block.push_back('\0');
-  std::string trailer(8, '\0');
-  for (int i = 0; i < 8; ++i) trailer[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
+  // The entries, each ended by NUL; four more NULs so that the trailer ends
+  // on a multiple of 8 bytes (29 + 79 + 4 = 112); the block's size, 83, as
+  // 8 bytes little-endian.
+  const std::string block("binary_type=Python\0a==b=c\0empty=\0spaces= x\ty \0lines=one\r\ntwo\n\0"
+                          "utf8=h\xC3\xA9llo \xF0\x9F\x98\x80\0\0\0\0\0",
+                          83);
+  const std::string trailer("\x53\0\0\0\0\0\0\0", 8);
   EXPECT_EQ(ReadFile(out), ReadFile(launcher_) + block + trailer);
 
   struct stat st;

@@ -1,6 +1,7 @@
 #include "src/main/native/windows/file.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
 #include "src/main/cpp/util/path_windows.h"
@@ -47,13 +48,9 @@ int CompareExistingJunction(HANDLE handle, const std::wstring& name,
                          static_cast<DWORD>(buffer.size()), &returned, nullptr)) {
     return FailCode(error, 465, L"DeviceIoControl", name, ::GetLastError());
   }
-  std::u16string existing;
-  if (!ParseMountPointTarget(buffer, returned, &existing)) return JUNCTION_POINTS_ELSEWHERE;
-  const std::wstring existing_target(existing.begin(), existing.end());
-  return existing_target.size() == target.size() &&
-                 _wcsnicmp(existing_target.c_str(), target.c_str(), target.size()) == 0
-             ? JUNCTION_IN_PLACE
-             : JUNCTION_POINTS_ELSEWHERE;
+  const auto fold = [](char16_t c) { return static_cast<char16_t>(::towlower(c)); };
+  return MountPointLeadsTo(buffer, returned, ToU16(target), fold) ? JUNCTION_IN_PLACE
+                                                                    : JUNCTION_POINTS_ELSEWHERE;
 }
 
 }  // namespace

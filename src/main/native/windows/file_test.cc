@@ -58,6 +58,14 @@ TEST(ReparseData, ReadsBackWhatItBuilds) {
   std::vector<uint8_t> odd = junction;
   odd[8] = 1;  // an offset inside a character
   EXPECT_TRUE(refused(odd, size));
+
+  // Whether a junction in place already leads where one is wanted.
+  const auto ascii_fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  EXPECT_TRUE(MountPointLeadsTo(junction, size, u"c:\\t", ascii_fold));
+  EXPECT_TRUE(MountPointLeadsTo(junction, size, u"C:\\T", ascii_fold));
+  EXPECT_FALSE(MountPointLeadsTo(junction, size, u"c:\\u", ascii_fold));
+  EXPECT_FALSE(MountPointLeadsTo(junction, size, u"c:\\t\\x", ascii_fold));
+  EXPECT_FALSE(MountPointLeadsTo(symlink, size, u"c:\\t", ascii_fold));
 }
 
 TEST(CreateJunction, ArgumentsThatAreNotCleanAbsolutePaths) {

@@ -67,4 +67,14 @@ bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, std::u
   return true;
 }
 
+bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, const std::u16string& target,
+                       char16_t (*fold)(char16_t)) {
+  std::u16string existing;
+  if (!ParseMountPointTarget(data, size, &existing) || existing.size() != target.size()) return false;
+  for (size_t i = 0; i < target.size(); ++i) {
+    if (fold(existing[i]) != fold(target[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace cobalt_util

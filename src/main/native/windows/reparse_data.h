@@ -26,6 +26,11 @@ size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint
 /// tag, such as a symbolic link's, or names outside the data).
 bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, std::u16string* target);
 
+/// True if the mount-point data of `size` bytes leads to `target`, letters
+/// compared after `fold` (the file system's case rule).
+bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, const std::u16string& target,
+                       char16_t (*fold)(char16_t));
+
 }  // namespace cobalt_util
 
 #endif  // COBALT_NATIVE_WINDOWS_REPARSE_DATA_H_
