@@ -235,11 +235,20 @@ PROCESS_INFORMATION StartWith(const std::wstring& command_line, const EnvChanges
   si.hStdError = err;
   PROCESS_INFORMATION pi = {};
   std::wstring block = EnvironmentBlock(env);
-  std::wstring line = command_line;
-  const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0),
-                                      &block[0], cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
-  const DWORD start_error = GetLastError();
+  BOOL started = FALSE;
+  DWORD start_error = 0;
+  // Under load Wine now and then fails a start with ERROR_INTERNAL_ERROR
+  // before the program runs at all (seen about once in a hundred parallel
+  // starts, for files that never change); that says nothing of the program.
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(50);
+    std::wstring line = command_line;
+    started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0), &block[0],
+                             cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+    start_error = started ? 0 : GetLastError();
+    if (start_error != kWineStartFailure) break;
+  }
   CloseHandle(in);
   CloseHandle(out);
   if (err != out) CloseHandle(err);

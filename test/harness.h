@@ -68,6 +68,10 @@ struct RunResult {
 /// runs its first instruction.
 using BeforeResume = std::function<void(void* process)>;
 
+/// The error Wine sometimes gives a process start under load, before the
+/// program runs (ERROR_INTERNAL_ERROR): starts are tried again on it.
+constexpr uint32_t kWineStartFailure = 1359;
+
 /// Runs `command_line` with standard output and error sent to files.
 RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env = {},
                          const std::wstring& cwd = L"", const BeforeResume& before = nullptr);

@@ -8,9 +8,8 @@ LauncherTest::LauncherTest() = default;
 
 std::wstring LauncherTest::InstallProbe(const std::wstring& relative) {
   const std::wstring path = tmp_.Make(relative);
-  // A link, not a copy: Wine keeps what it knows of an executable by its
-  // file's identity, and a fresh copy can take the identity of a deleted one
-  // that Wine still remembers (a start then fails with ERROR_INTERNAL_ERROR).
+  // A link where the file system allows one: no copy to write, and every
+  // stand-in is the one probe.exe.
   if (!CreateHardLinkW(path.c_str(), ProbeExe().c_str(), nullptr)) CopyFileTo(ProbeExe(), path);
   return path;
 }
@@ -38,7 +37,13 @@ RunResult LauncherTest::RunTarget(const std::wstring& exe, const std::vector<std
                               L"JAVA_RUNFILES", L"TEST_TMPDIR", L"JVM_FLAGS"}) {
     env.emplace(name, std::nullopt);
   }
-  return testing::Run(exe, args, env, cwd);
+  RunResult r;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = testing::Run(exe, args, env, cwd);
+    // Wine failed to start the launcher's child: the same run again.
+    if (r.exit_code != kWineStartFailure || r.err.find("(error: 1359)") == std::string::npos) break;
+  }
+  return r;
 }
 
 }  // namespace wharf::testing
