@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "launcher/runfile_map.h"
+#include "launcher/portable/runfile_map.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 2;

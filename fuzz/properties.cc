@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "launcher/classpath_jar.h"
-#include "launcher/command_line.h"
-#include "launcher/java_args.h"
-#include "launcher/launch_data.h"
-#include "launcher/path_util.h"
-#include "launcher/runfile_map.h"
-#include "src/main/cpp/util/path_windows.h"
+#include "launcher/portable/classpath_jar.h"
+#include "launcher/portable/command_line.h"
+#include "launcher/portable/java_args.h"
+#include "launcher/portable/launch_data.h"
+#include "launcher/portable/path_util.h"
+#include "launcher/portable/runfile_map.h"
+#include "src/main/cpp/util/portable/path_windows.h"
 #include "test/shell_rules.h"
 #include "test/zip_reader.h"
 #include "tools/launchdata/launchdata_lib.h"

@@ -1,6 +1,6 @@
 #include "launcher/bash_launcher.h"
 
-#include "launcher/command_line.h"
+#include "launcher/portable/command_line.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
 

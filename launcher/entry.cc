@@ -1,8 +1,15 @@
 #include "launcher/entry.h"
 
+#include <memory>
 #include <vector>
 
+#include "launcher/bash_launcher.h"
+#include "launcher/entry_testing.h"
+#include "launcher/java_launcher.h"
+#include "launcher/launch_data_file.h"
+#include "launcher/launcher_util.h"
 #include "launcher/messages.h"
+#include "launcher/python_launcher.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
@@ -12,20 +19,41 @@ unsigned long SystemModuleFileName(wchar_t* buffer, unsigned long size) {
   return ::GetModuleFileNameW(nullptr, buffer, size);
 }
 
-ModuleFileNameFn g_module_file_name = SystemModuleFileName;
-
 }  // namespace
 
-void SetModuleFileNameForTesting(ModuleFileNameFn fn) {
-  g_module_file_name = fn ? fn : SystemModuleFileName;
-}
+std::wstring ExecutableFileName() { return ExecutableFileNameWith(SystemModuleFileName); }
 
-std::wstring ExecutableFileName() {
+std::wstring ExecutableFileNameWith(ModuleFileNameFn module_file_name) {
   constexpr unsigned long kSize = 32768;
   std::vector<wchar_t> buffer(kSize);
-  const unsigned long n = g_module_file_name(buffer.data(), kSize);
+  const unsigned long n = module_file_name(buffer.data(), kSize);
   if (n == 0 || n >= kSize) FatalLauncherError(L"Failed to obtain executable filename");
   return std::wstring(buffer.data(), n);
+}
+
+int LauncherMain(int argc, wchar_t** argv) {
+  const std::wstring own_path = ExecutableLongPath(ExecutableFileName());
+  LaunchInfoMap launch_info;
+  if (!LoadLaunchData(own_path, &launch_info)) {
+    FatalLauncherError(L"Failed to parse launch info.");
+  }
+  const auto type = launch_info.find("binary_type");
+  if (type == launch_info.end()) {
+    FatalLauncherError(L"Cannot find key \"%hs\" from launch data.", "binary_type");
+  }
+  std::unique_ptr<BinaryLauncherBase> launcher;
+  if (type->second == L"Python") {
+    launcher = std::make_unique<PythonBinaryLauncher>(launch_info, own_path, argc, argv);
+  } else if (type->second == L"Bash") {
+    launcher = std::make_unique<BashBinaryLauncher>(launch_info, own_path, argc, argv);
+  } else if (type->second == L"Java") {
+    launcher = std::make_unique<JavaBinaryLauncher>(launch_info, own_path, argc, argv);
+  } else {
+    FatalLauncherError(L"Unknown binary type, cannot launch anything.");
+  }
+  const ExitCode result = launcher->RunTarget();
+  launcher.reset();
+  return static_cast<int>(result);
 }
 
 }  // namespace wharf::launcher

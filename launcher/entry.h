@@ -9,10 +9,6 @@ namespace wharf::launcher {
 /// The full path of the running executable; the process ends on failure.
 std::wstring ExecutableFileName();
 
-/// Test seam: makes ExecutableFileName ask `fn` instead of the system.
-using ModuleFileNameFn = unsigned long (*)(wchar_t* buffer, unsigned long size);
-void SetModuleFileNameForTesting(ModuleFileNameFn fn);
-
 /// Everything wmain does; returns the process exit status.
 int LauncherMain(int argc, wchar_t** argv);
 

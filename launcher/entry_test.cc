@@ -1,4 +1,5 @@
 #include "launcher/entry.h"
+#include "launcher/entry_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,13 @@ unsigned long Fine(wchar_t* buffer, unsigned long) {
 }
 
 TEST(ExecutableFileName, UsesTheCharactersTheSystemReported) {
-  SetModuleFileNameForTesting(Fine);
-  EXPECT_EQ(ExecutableFileName(), L"c:\\x\\app.exe");
-  SetModuleFileNameForTesting(nullptr);
+  EXPECT_EQ(ExecutableFileNameWith(Fine), L"c:\\x\\app.exe");
 }
 
 TEST(ExecutableFileNameDeathTest, NoNameOrACutOffNameIsFatal) {
   for (ModuleFileNameFn fn : {NoName, CutOff}) {
     EXPECT_EXIT(
-        {
-          SetModuleFileNameForTesting(fn);
-          ExecutableFileName();
-        },
+        ExecutableFileNameWith(fn),
         ::testing::ExitedWithCode(1), "^LAUNCHER ERROR: Failed to obtain executable filename");
   }
 }

@@ -2,14 +2,14 @@
 
 #include <unordered_map>
 
-#include "launcher/classpath_jar.h"
-#include "launcher/command_line.h"
-#include "launcher/java_args.h"
+#include "launcher/portable/classpath_jar.h"
+#include "launcher/portable/command_line.h"
+#include "launcher/portable/java_args.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_windows.h"
-#include "src/main/cpp/util/path_windows.h"
-#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/portable/path_windows.h"
+#include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file.h"
 

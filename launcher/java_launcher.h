@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "launcher/java_args.h"
+#include "launcher/portable/java_args.h"
 #include "launcher/launcher.h"
 #include "src/main/cpp/util/scoped_handle.h"
 

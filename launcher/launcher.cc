@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "launcher/command_line.h"
+#include "launcher/portable/command_line.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
 #include "launcher/process.h"
 #include "src/main/cpp/util/file_windows.h"
-#include "src/main/cpp/util/path_windows.h"
+#include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
-#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launch_info.h"
-#include "launcher/runfile_map.h"
+#include "launcher/launch_data_file.h"
+#include "launcher/portable/runfile_map.h"
 
 namespace wharf::launcher {
 

@@ -6,29 +6,16 @@
 #include "launcher/launcher_util_testing.h"
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_windows.h"
-#include "src/main/cpp/util/grow_buffer.h"
+#include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file.h"
 
 namespace wharf::launcher {
 namespace {
 
-uint32_t SystemGetEnvironmentVariable(const wchar_t* name, wchar_t* buffer, uint32_t size) {
-  return ::GetEnvironmentVariableW(name, buffer, size);
-}
-
 int SystemRandom(unsigned int* value) { return rand_s(value); }
 
-GetEnvironmentVariableFn g_get_environment_variable = SystemGetEnvironmentVariable;
-RandomSourceFn g_random = SystemRandom;
-
 }  // namespace
-
-void SetGetEnvironmentVariableForTesting(GetEnvironmentVariableFn fn) {
-  g_get_environment_variable = fn ? fn : SystemGetEnvironmentVariable;
-}
-
-void SetRandomSourceForTesting(RandomSourceFn fn) { g_random = fn ? fn : SystemRandom; }
 
 std::wstring AbsolutePathOrExit(const std::wstring& path) {
   const std::wstring input = path.c_str();  // up to the first NUL
@@ -66,7 +53,7 @@ bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value) {
   const bool ok = cobalt_util::FillWithRetry(
       512,
       [&name](wchar_t* buffer, uint32_t size) {
-        return g_get_environment_variable(name.c_str(), buffer, size);
+        return static_cast<uint32_t>(::GetEnvironmentVariableW(name.c_str(), buffer, size));
       },
       &text);
   if (!ok) return false;
@@ -78,14 +65,16 @@ bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& valu
   return ::SetEnvironmentVariableW(name.c_str(), value.c_str()) != 0;
 }
 
-std::wstring RandomAlnumString(int length) {
+std::wstring RandomAlnumString(int length) { return RandomAlnumStringWith(length, SystemRandom); }
+
+std::wstring RandomAlnumStringWith(int length, RandomSourceFn random) {
   static const wchar_t kAlphabet[] =
       L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::wstring result;
   result.reserve(length > 0 ? static_cast<size_t>(length) : 0);
   for (int i = 0; i < length; ++i) {
     unsigned int value = 0;
-    const int error = g_random(&value);
+    const int error = random(&value);
     if (error != 0) {
       FatalLauncherError(L"The secure random source failed (rand_s error %d)", error);
     }
@@ -94,9 +83,11 @@ std::wstring RandomAlnumString(int length) {
   return result;
 }
 
-uint64_t RandomHashKey() {
+uint64_t RandomHashKey() { return RandomHashKeyWith(SystemRandom); }
+
+uint64_t RandomHashKeyWith(RandomSourceFn random) {
   unsigned int high = 0, low = 0;
-  if (g_random(&high) == 0 && g_random(&low) == 0) return (uint64_t{high} << 32) | low;
+  if (random(&high) == 0 && random(&low) == 0) return (uint64_t{high} << 32) | low;
   // The key only has to differ from run to run and be unknown beforehand.
   LARGE_INTEGER now = {};
   ::QueryPerformanceCounter(&now);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/path_util.h"
+#include "launcher/portable/path_util.h"
 
 namespace wharf::launcher {
 

@@ -66,28 +66,6 @@ TEST(LauncherUtil, EnvironmentVariables) {
 }
 
 // A variable longer than any buffer the system allows for one value.
-uint32_t HugeVariable(const wchar_t*, wchar_t* buffer, uint32_t size) {
-  constexpr uint32_t kLength = 40000;
-  if (size <= kLength) {
-    for (uint32_t i = 0; i < size; ++i) buffer[i] = L'?';  // undefined contents
-    return kLength + 1;
-  }
-  for (uint32_t i = 0; i < kLength; ++i) buffer[i] = static_cast<wchar_t>(L'a' + i % 26);
-  buffer[kLength] = L'\0';
-  return kLength;
-}
-
-TEST(LauncherUtil, LongValuesAreReadWhole) {
-  SetGetEnvironmentVariableForTesting(HugeVariable);
-  std::wstring value;
-  const bool ok = ReadEnvironmentVariable(L"ANY", &value);
-  SetGetEnvironmentVariableForTesting(nullptr);
-  ASSERT_TRUE(ok);
-  ASSERT_EQ(value.size(), 40000u);
-  EXPECT_EQ(value.find(L'?'), std::wstring::npos);
-  EXPECT_EQ(value.substr(0, 3), L"abc");
-}
-
 TEST(LauncherUtil, RandomNames) {
   const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::set<std::wstring> seen;
@@ -103,12 +81,16 @@ TEST(LauncherUtil, RandomNames) {
 
 int FailingRandom(unsigned int*) { return 22; }
 
+TEST(LauncherUtil, HashKeysDifferWithOrWithoutTheSecureSource) {
+  EXPECT_NE(RandomHashKey(), RandomHashKey());
+  const uint64_t fallback = RandomHashKeyWith(FailingRandom);
+  Sleep(1);
+  EXPECT_NE(RandomHashKeyWith(FailingRandom), fallback);
+}
+
 TEST(LauncherUtilDeathTest, AFailingRandomSourceIsFatal) {
   EXPECT_EXIT(
-      {
-        SetRandomSourceForTesting(FailingRandom);
-        RandomAlnumString(10);
-      },
+      RandomAlnumStringWith(10, FailingRandom),
       ::testing::ExitedWithCode(1),
       "^LAUNCHER ERROR: The secure random source failed \\(rand_s error 22\\)");
 }

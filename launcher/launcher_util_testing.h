@@ -1,4 +1,5 @@
-// Test seams for the launcher's long paths, environment and random source.
+// Test seams of the launcher's helpers: the system calls they make, as
+// parameters.
 #ifndef WHARF_LAUNCHER_LAUNCHER_UTIL_TESTING_H_
 #define WHARF_LAUNCHER_LAUNCHER_UTIL_TESTING_H_
 
@@ -7,8 +8,7 @@
 
 namespace wharf::launcher {
 
-using GetEnvironmentVariableFn = uint32_t (*)(const wchar_t* name, wchar_t* buffer,
-                                              uint32_t size);
+/// rand_s's contract: 0 and a value, or an error number.
 using RandomSourceFn = int (*)(unsigned int* value);
 
 /// GetLongPath's contract: an error message, empty on success.
@@ -17,10 +17,10 @@ using GetLongPathFn = std::wstring (*)(const wchar_t* path, std::wstring* result
 /// ExecutableLongPath, asking `get_long_path` instead of the system.
 std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_long_path);
 
-/// Makes ReadEnvironmentVariable ask `fn` (nullptr: the system).
-void SetGetEnvironmentVariableForTesting(GetEnvironmentVariableFn fn);
-/// Makes RandomAlnumString draw from `fn` (nullptr: rand_s).
-void SetRandomSourceForTesting(RandomSourceFn fn);
+/// RandomAlnumString, drawing from `random` instead of rand_s.
+std::wstring RandomAlnumStringWith(int length, RandomSourceFn random);
+/// RandomHashKey, drawing from `random` instead of rand_s.
+uint64_t RandomHashKeyWith(RandomSourceFn random);
 
 }  // namespace wharf::launcher
 

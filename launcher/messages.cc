@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
-#include "launcher/message_format.h"
+#include "launcher/portable/message_format.h"
 #include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "launcher/messages.h"
-#include "launcher/supervision.h"
+#include "launcher/portable/supervision.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/windows_h.h"
 

@@ -1,6 +1,6 @@
 #include "launcher/python_launcher.h"
 
-#include "launcher/command_line.h"
+#include "launcher/portable/command_line.h"
 #include "launcher/launcher_util.h"
 
 namespace wharf::launcher {

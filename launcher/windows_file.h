@@ -2,7 +2,7 @@
 #ifndef WHARF_LAUNCHER_WINDOWS_FILE_H_
 #define WHARF_LAUNCHER_WINDOWS_FILE_H_
 
-#include "launcher/launch_data.h"
+#include "launcher/portable/launch_data.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {

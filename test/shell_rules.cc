@@ -3,6 +3,21 @@
 
 namespace wharf::testing {
 
+// Arguments that are hard to pass through a Windows command line.
+const std::vector<std::wstring>& HardArguments() {
+  static const std::vector<std::wstring> kArgs = {
+      L"",          L"plain",        L"two words",     L"\"",         L"a\"b",
+      L"a\\\"b",    L"a\\\\\"b",     L"trail\\",       L"trail\\\\",  L"sp trail\\",
+      L"sp \\\\",   L"tab\there",    L"\t",            L"c:\\dir\\",  L"\\\\server\\share",
+      L"caf\u00e9", L"\U0001F600 x", L"\"quoted\"",    L"'single'",   L"a b\"c\\",
+      L"$HOME",     L"*",            L"a;b",           L"$(x)",       L"`x`",
+      L"~",         L"{a,b}",        L"@file",         L"line\nbreak", L"it's",
+      L"back\\slash", L"%PATH%",     L"^&|<>",
+  };
+  return kArgs;
+}
+
+
 std::vector<std::wstring> SplitLikeCrt(const std::wstring& line) {
   std::vector<std::wstring> args;
   size_t i = 0;

@@ -9,6 +9,10 @@
 
 namespace wharf::testing {
 
+/// Arguments that are hard to pass through a Windows command line: quotes,
+/// backslashes, white space, shell and glob characters, non-ASCII.
+const std::vector<std::wstring>& HardArguments();
+
 /// Arguments as the Microsoft C runtime splits a command line (the program
 /// name first, read by the same rules here).
 std::vector<std::wstring> SplitLikeCrt(const std::wstring& line);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launch_data.h"
+#include "launcher/portable/launch_data.h"
 
 namespace wharf::launchdata {
 

@@ -3,7 +3,7 @@
 #include "launcher/windows_file.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
-#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launchdata {

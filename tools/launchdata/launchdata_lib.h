@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/launch_data.h"
+#include "launcher/portable/launch_data.h"
 
 namespace wharf::launchdata {
 

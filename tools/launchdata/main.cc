@@ -9,7 +9,7 @@
 #include "version.h"
 
 #ifdef _WIN32
-#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/portable/utf8.h"
 #endif
 
 namespace wharf::launchdata {

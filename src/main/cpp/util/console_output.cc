@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace cobalt_util {

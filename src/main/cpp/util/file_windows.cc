@@ -4,7 +4,7 @@
 #include <cwctype>
 
 #include "src/main/cpp/util/file_windows_testing.h"
-#include "src/main/cpp/util/grow_buffer.h"
+#include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/logging.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
@@ -13,8 +13,6 @@
 namespace cobalt_util {
 namespace {
 
-GetCurrentDirectoryFn g_get_current_directory = ::GetCurrentDirectoryW;
-
 class SystemWorkingDirectory : public WorkingDirectory {
  public:
   std::wstring Get() const override { return CurrentDirectoryW(); }
@@ -22,15 +20,15 @@ class SystemWorkingDirectory : public WorkingDirectory {
 
 }  // namespace
 
-void SetGetCurrentDirectoryForTesting(GetCurrentDirectoryFn fn) {
-  g_get_current_directory = fn ? fn : ::GetCurrentDirectoryW;
-}
+std::wstring CurrentDirectoryW() { return CurrentDirectoryWith(::GetCurrentDirectoryW); }
 
-std::wstring CurrentDirectoryW() {
+std::wstring CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory) {
   std::wstring dir;
   const bool ok = FillWithRetry(
       260,
-      [](wchar_t* buffer, uint32_t size) { return g_get_current_directory(size, buffer); },
+      [get_current_directory](wchar_t* buffer, uint32_t size) {
+        return static_cast<uint32_t>(get_current_directory(size, buffer));
+      },
       &dir);
   if (!ok) {
     LogEntry(MessageLevel::kFatal, 36) << "GetCurrentDirectoryW failed (error "

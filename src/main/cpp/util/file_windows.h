@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/main/cpp/util/path_windows.h"
+#include "src/main/cpp/util/portable/path_windows.h"
 
 namespace cobalt_util {
 

@@ -57,12 +57,7 @@ DWORD WINAPI DeniedCurrentDirectory(DWORD, LPWSTR) {
 
 TEST(CurrentDirectoryDeathTest, AnUnreadableCurrentDirectoryIsFatal) {
   EXPECT_EXIT(
-      {
-        SetGetCurrentDirectoryForTesting(DeniedCurrentDirectory);
-        std::wstring out;
-        std::string error;
-        MakeAbsoluteWindowsPath(L"relative", &out, &error);
-      },
+      CurrentDirectoryWith(DeniedCurrentDirectory),
       ::testing::ExitedWithCode(36), "^FATAL: GetCurrentDirectoryW failed \\(error 5\\)");
 }
 

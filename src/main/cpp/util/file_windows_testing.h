@@ -1,14 +1,17 @@
-// Test seam: replace the system's current-directory call.
+// Test seam of the directory helpers: the current-directory call, as a
+// parameter.
 #ifndef COBALT_UTIL_FILE_WINDOWS_TESTING_H_
 #define COBALT_UTIL_FILE_WINDOWS_TESTING_H_
+
+#include <string>
 
 #include "src/main/cpp/util/windows_h.h"
 
 namespace cobalt_util {
 
 using GetCurrentDirectoryFn = DWORD(WINAPI*)(DWORD, LPWSTR);
-/// Makes CurrentDirectoryW call `fn` (nullptr restores the system call).
-void SetGetCurrentDirectoryForTesting(GetCurrentDirectoryFn fn);
+/// CurrentDirectoryW, asking `get_current_directory` instead of the system.
+std::wstring CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory);
 
 }  // namespace cobalt_util
 

@@ -5,14 +5,11 @@
 #include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings_testing.h"
-#include "src/main/cpp/util/utf8.h"
+#include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace cobalt_util {
 namespace {
-
-MultiByteToWideCharFn g_to_wide = ::MultiByteToWideChar;
-WideCharToMultiByteFn g_to_narrow = ::WideCharToMultiByte;
 
 std::string Hex8(uint32_t v) {
   static const char kDigits[] = "0123456789abcdef";
@@ -49,26 +46,26 @@ bool SystemMessage(DWORD code, std::wstring* text) {
 
 }  // namespace
 
-void SetMultiByteToWideCharForTesting(MultiByteToWideCharFn fn) {
-  g_to_wide = fn ? fn : ::MultiByteToWideChar;
-}
-
-void SetWideCharToMultiByteForTesting(WideCharToMultiByteFn fn) {
-  g_to_narrow = fn ? fn : ::WideCharToMultiByte;
-}
-
 std::wstring CstringToWstring(const std::string& narrow) {
+  return CstringToWstringWith(narrow, ::MultiByteToWideChar);
+}
+
+std::string WstringToCstring(const std::wstring& wide) {
+  return WstringToCstringWith(wide, ::WideCharToMultiByte);
+}
+
+std::wstring CstringToWstringWith(const std::string& narrow, MultiByteToWideCharFn to_wide) {
   const char* input = narrow.c_str();
   const size_t length = std::char_traits<char>::length(input);
   std::wstring buffer(length + 1, L'\0');
-  int n = g_to_wide(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()));
+  int n = to_wide(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()));
   if (n <= 0) {
     DWORD code = ::GetLastError();
     if (code == ERROR_INSUFFICIENT_BUFFER) {
-      const int needed = g_to_wide(CP_UTF8, 0, input, -1, nullptr, 0);
+      const int needed = to_wide(CP_UTF8, 0, input, -1, nullptr, 0);
       if (needed > 0) {
         buffer.assign(static_cast<size_t>(needed), L'\0');
-        n = g_to_wide(CP_UTF8, 0, input, -1, &buffer[0], needed);
+        n = to_wide(CP_UTF8, 0, input, -1, &buffer[0], needed);
       }
       if (n <= 0) code = ::GetLastError();
     }
@@ -78,19 +75,19 @@ std::wstring CstringToWstring(const std::string& narrow) {
   return buffer;
 }
 
-std::string WstringToCstring(const std::wstring& wide) {
+std::string WstringToCstringWith(const std::wstring& wide, WideCharToMultiByteFn to_narrow) {
   const wchar_t* input = wide.c_str();
   const size_t length = std::char_traits<wchar_t>::length(input);
   std::string buffer(length + 1, '\0');
-  int n = g_to_narrow(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()),
+  int n = to_narrow(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()),
                       nullptr, nullptr);
   if (n <= 0) {
     DWORD code = ::GetLastError();
     if (code == ERROR_INSUFFICIENT_BUFFER) {
-      const int needed = g_to_narrow(CP_UTF8, 0, input, -1, nullptr, 0, nullptr, nullptr);
+      const int needed = to_narrow(CP_UTF8, 0, input, -1, nullptr, 0, nullptr, nullptr);
       if (needed > 0) {
         buffer.assign(static_cast<size_t>(needed), '\0');
-        n = g_to_narrow(CP_UTF8, 0, input, -1, &buffer[0], needed, nullptr, nullptr);
+        n = to_narrow(CP_UTF8, 0, input, -1, &buffer[0], needed, nullptr, nullptr);
       }
       if (n <= 0) code = ::GetLastError();
     }

@@ -29,17 +29,11 @@ int WINAPI RefuseToNarrow(UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL) {
 
 TEST(StringsDeathTest, ARefusedConversionEndsWithStatus37) {
   EXPECT_EXIT(
-      {
-        SetMultiByteToWideCharForTesting(RefuseToWide);
-        CstringToWstring("bad input");
-      },
+      CstringToWstringWith("bad input", RefuseToWide),
       ::testing::ExitedWithCode(37),
       "CstringToWstring: failed with error 87 \\(0x00000057\\), invalid input \"bad input\"");
   EXPECT_EXIT(
-      {
-        SetWideCharToMultiByteForTesting(RefuseToNarrow);
-        WstringToCstring(L"wide");
-      },
+      WstringToCstringWith(L"wide", RefuseToNarrow),
       ::testing::ExitedWithCode(37),
       "WstringToCstring: failed with error 1113 \\(0x00000459\\), invalid input \"wide\"");
 }

@@ -1,6 +1,8 @@
-// Test seam: replace the system's UTF-8 conversion calls.
+// Test seams of the string conversions: the system calls, as parameters.
 #ifndef COBALT_UTIL_STRINGS_TESTING_H_
 #define COBALT_UTIL_STRINGS_TESTING_H_
+
+#include <string>
 
 #include "src/main/cpp/util/windows_h.h"
 
@@ -10,10 +12,10 @@ using MultiByteToWideCharFn = int(WINAPI*)(UINT, DWORD, LPCCH, int, LPWSTR, int)
 using WideCharToMultiByteFn = int(WINAPI*)(UINT, DWORD, LPCWCH, int, LPSTR, int,
                                            LPCCH, LPBOOL);
 
-/// Makes CstringToWstring call `fn` (nullptr restores the system call).
-void SetMultiByteToWideCharForTesting(MultiByteToWideCharFn fn);
-/// Makes WstringToCstring call `fn` (nullptr restores the system call).
-void SetWideCharToMultiByteForTesting(WideCharToMultiByteFn fn);
+/// CstringToWstring, converting through `to_wide` instead of the system.
+std::wstring CstringToWstringWith(const std::string& narrow, MultiByteToWideCharFn to_wide);
+/// WstringToCstring, converting through `to_narrow` instead of the system.
+std::string WstringToCstringWith(const std::wstring& wide, WideCharToMultiByteFn to_narrow);
 
 }  // namespace cobalt_util
 

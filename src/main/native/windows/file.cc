@@ -4,12 +4,12 @@
 #include <cwctype>
 #include <vector>
 
-#include "src/main/cpp/util/path_windows.h"
+#include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file_testing.h"
-#include "src/main/native/windows/reparse_data.h"
+#include "src/main/native/windows/portable/reparse_data.h"
 
 #ifndef FSCTL_SET_REPARSE_POINT
 #define FSCTL_SET_REPARSE_POINT 0x000900A4

@@ -4,7 +4,7 @@
 
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file_testing.h"
-#include "src/main/native/windows/reparse_data.h"
+#include "src/main/native/windows/portable/reparse_data.h"
 #include "test/harness.h"
 
 namespace cobalt_util {

@@ -1,0 +1,18 @@
+// Test seam of the entry: the system call that names the executable, as a
+// parameter.
+#ifndef WHARF_LAUNCHER_ENTRY_TESTING_H_
+#define WHARF_LAUNCHER_ENTRY_TESTING_H_
+
+#include <string>
+
+namespace wharf::launcher {
+
+/// GetModuleFileNameW's contract for the running executable.
+using ModuleFileNameFn = unsigned long (*)(wchar_t* buffer, unsigned long size);
+
+/// ExecutableFileName, asking `module_file_name` instead of the system.
+std::wstring ExecutableFileNameWith(ModuleFileNameFn module_file_name);
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_ENTRY_TESTING_H_

@@ -1,0 +1,70 @@
+// The classpath jar of a Java launch: which junctions it needs, its
+// Class-Path text, the manifest and the archive's bytes. Portable code.
+#ifndef WHARF_LAUNCHER_PORTABLE_CLASSPATH_JAR_H_
+#define WHARF_LAUNCHER_PORTABLE_CLASSPATH_JAR_H_
+
+#include <string>
+#include <vector>
+
+#include "launcher/portable/path_util.h"
+
+namespace wharf::launcher {
+
+/// One class-path entry, as the launcher found it.
+struct ClassPathEntry {
+  /// Lowercased when absolute; otherwise as resolved.
+  std::wstring path;
+  bool absolute = false;
+  /// The entry names an existing directory: a JVM reads a Class-Path URL as
+  /// a directory only when it ends in "/".
+  bool is_directory = false;
+};
+
+/// A junction to make before the JVM starts: at `name`, leading to `target`.
+struct PlannedJunction {
+  std::wstring name;
+  std::wstring target;
+  bool operator==(const PlannedJunction& o) const { return name == o.name && target == o.target; }
+};
+
+enum class ClassPathPlanError { kNone, kRelativePath, kLoneSurrogate };
+
+struct ClassPathPlan {
+  /// "Class-Path:" and, for each entry, a space and its URL.
+  std::string class_path_text;
+  /// One junction a directory on another drive than the jar's, numbered
+  /// from 0 in `junction_dir` in the order of first use.
+  std::vector<PlannedJunction> junctions;
+  ClassPathPlanError error = ClassPathPlanError::kNone;
+  /// For kRelativePath: why, and the two paths; for kLoneSurrogate: the entry.
+  RelativePathResult relative_result = RelativePathResult::kOk;
+  std::wstring error_path, error_base;
+};
+
+/// The Class-Path text and the junctions for `entries`, given the jar's
+/// directory (lowercased, absolute) and the run's junction directory. An
+/// absolute entry is written relative to the jar's directory, through a
+/// junction when it is on another drive; a relative one is written as it is.
+/// Stops at the first entry that has no relative path or no UTF-8 form.
+ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir,
+                            const std::wstring& junction_dir);
+
+/// An entry as a Class-Path URL: unreserved ASCII kept, "\" as "/", all else
+/// percent-encoded UTF-8. False if the entry holds a lone surrogate.
+bool EncodeClassPathEntry(const std::wstring& entry, std::string* encoded);
+
+/// The manifest's bytes for a Class-Path text: "Manifest-Version: 1.0", then
+/// the text cut every 71 characters, continuation lines starting with a
+/// space, every line ended by CR LF.
+std::string ManifestFileBytes(const std::string& class_path_text);
+
+/// A ZIP archive holding only META-INF/MANIFEST.MF with `manifest`, stored
+/// uncompressed, dated 1980-01-01: the same manifest gives the same bytes.
+std::string ManifestJarBytes(const std::string& manifest);
+
+/// The ZIP format's CRC-32 of `bytes`.
+uint32_t Crc32(const std::string& bytes);
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_PORTABLE_CLASSPATH_JAR_H_

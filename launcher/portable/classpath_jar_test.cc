@@ -1,0 +1,137 @@
+#include "launcher/portable/classpath_jar.h"
+
+#include <gtest/gtest.h>
+
+#include "test/zip_reader.h"
+
+namespace wharf::launcher {
+namespace {
+
+TEST(ClassPathJar, EncodeClassPathEntry) {
+  const struct {
+    std::wstring in;
+    std::string out;
+  } cases[] = {
+      {L"lib\\my jar.jar", "lib/my%20jar.jar"},
+      {L"a/b", "a%2Fb"},
+      {L"\u00e9", "%C3%A9"},
+      {L"\U0001F600", "%F0%9F%98%80"},
+      {L"Az09-._~:%#", "Az09-._~%3A%25%23"},
+      {L"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_TRUE(EncodeClassPathEntry(c.in, &out));
+    EXPECT_EQ(out, c.out);
+  }
+  std::string out = "untouched";
+  EXPECT_FALSE(EncodeClassPathEntry(L"a" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L"b", &out));
+  EXPECT_FALSE(EncodeClassPathEntry(std::wstring(1, static_cast<wchar_t>(0xDC00)), &out));
+  EXPECT_EQ(out, "untouched");
+}
+
+TEST(ClassPathJar, ManifestLinesAreCutEvery71Characters) {
+  EXPECT_EQ(ManifestFileBytes("Class-Path: lib/a.jar"),
+            "Manifest-Version: 1.0\r\nClass-Path: lib/a.jar\r\n");
+  const std::string x60(60, 'x'), x71(71, 'x'), x8(8, 'x');
+  EXPECT_EQ(ManifestFileBytes("Class-Path:" + x60 + x71 + x8),  // 150 characters
+            "Manifest-Version: 1.0\r\nClass-Path:" + x60 + "\r\n " + x71 + "\r\n " + x8 + "\r\n");
+  EXPECT_EQ(ManifestFileBytes("Class-Path:" + x60),  // 71 characters: one line
+            "Manifest-Version: 1.0\r\nClass-Path:" + x60 + "\r\n");
+  EXPECT_EQ(ManifestFileBytes("Class-Path:" + x60 + "y"),
+            "Manifest-Version: 1.0\r\nClass-Path:" + x60 + "\r\n y\r\n");
+}
+
+ClassPathEntry File(const std::wstring& path) { return {path, path.size() > 1 && path[1] == L':', false}; }
+ClassPathEntry Dir(const std::wstring& path) { return {path, path.size() > 1 && path[1] == L':', true}; }
+
+TEST(ClassPathJar, PlanTable) {
+  const std::wstring run = L"c:\\out\\app.exe.j\\run";
+  const struct {
+    std::vector<ClassPathEntry> entries;
+    std::wstring jar_dir;
+    std::string text;
+    std::vector<PlannedJunction> junctions;
+  } cases[] = {
+      {{File(L"c:\\out\\lib\\a.jar"), File(L"c:\\x\\y\\b.jar")},
+       L"c:\\out",
+       "Class-Path: lib/a.jar ../x/y/b.jar",
+       {}},
+      {{File(L"d:\\lib\\c.jar"), File(L"d:\\lib\\e.jar"), File(L"d:\\other\\f.jar")},
+       L"c:\\out",
+       "Class-Path: app.exe.j/run/0/c.jar app.exe.j/run/0/e.jar app.exe.j/run/1/f.jar",
+       {{run + L"\\0", L"d:\\lib"}, {run + L"\\1", L"d:\\other"}}},
+      // A directory's URL ends in "/", through a junction too; the jar's own
+      // directory is "./".
+      {{Dir(L"c:\\out\\classes"), Dir(L"d:\\classes"), File(L"d:\\top.jar"), Dir(L"c:\\out"),
+        File(L"rel/x.jar"), Dir(L"res")},
+       L"c:\\out",
+       "Class-Path: classes/ app.exe.j/run/0/classes/ app.exe.j/run/0/top.jar ./ rel%2Fx.jar res/",
+       {{run + L"\\0", L"d:\\"}}},
+      {{File(L"c:\\out\\my lib\\a.jar"), File(L"c:\\out\\caf\u00e9 #1%.jar")},
+       L"c:\\out",
+       "Class-Path: my%20lib/a.jar caf%C3%A9%20%231%25.jar",
+       {}},
+      // A launcher at a drive's root.
+      {{Dir(L"y:\\app.exe.runfiles\\ws\\classes"), File(L"y:\\app.exe.runfiles\\ws\\a.jar")},
+       L"y:\\",
+       "Class-Path: app.exe.runfiles/ws/classes/ app.exe.runfiles/ws/a.jar",
+       {}},
+      {{}, L"c:\\out", "Class-Path:", {}},
+  };
+  for (const auto& c : cases) {
+    const ClassPathPlan plan = PlanClassPath(c.entries, c.jar_dir, run);
+    EXPECT_EQ(plan.error, ClassPathPlanError::kNone);
+    EXPECT_EQ(plan.class_path_text, c.text);
+    EXPECT_EQ(plan.junctions, c.junctions) << c.text;
+  }
+}
+
+TEST(ClassPathJar, PlanStopsAtTheFirstEntryItCannotWrite) {
+  const std::wstring lone(1, static_cast<wchar_t>(0xD800));
+  const ClassPathPlan surrogate =
+      PlanClassPath({File(L"c:\\out\\a.jar"), File(L"x" + lone + L".jar"), File(L"d:\\z\\b.jar")},
+                    L"c:\\out", L"c:\\j");
+  EXPECT_EQ(surrogate.error, ClassPathPlanError::kLoneSurrogate);
+  EXPECT_EQ(surrogate.error_path, L"x" + lone + L".jar");
+  EXPECT_TRUE(surrogate.junctions.empty());  // none for the entries after it
+
+  const ClassPathPlan mixed = PlanClassPath({File(L"c:\\out\\a.jar")}, L"out", L"c:\\j");
+  EXPECT_EQ(mixed.error, ClassPathPlanError::kRelativePath);
+  EXPECT_EQ(mixed.relative_result, RelativePathResult::kMixed);
+  EXPECT_EQ(mixed.error_path, L"c:\\j\\0\\a.jar");
+  EXPECT_EQ(mixed.error_base, L"out");
+}
+
+std::string FromHex(const char* hex) {
+  std::string out;
+  for (const char* p = hex; p[0] && p[1]; p += 2) out.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
+  return out;
+}
+
+TEST(ClassPathJar, ArchiveBytes) {
+  // Local header, data, central directory record, end record.
+  EXPECT_EQ(ManifestJarBytes("Manifest-Version: 1.0\r\nClass-Path: a.jar\r\n"),
+            FromHex("504b03040a0000000000000021007e51acca2a0000002a000000140000004d4554412d494e462f4d"
+                    "414e49464553542e4d464d616e69666573742d56657273696f6e3a20312e300d0a436c6173732d50"
+                    "6174683a20612e6a61720d0a504b010214000a0000000000000021007e51acca2a0000002a000000"
+                    "1400000000000000000000000000000000004d4554412d494e462f4d414e49464553542e4d46504b"
+                    "05060000000001000100420000005c0000000000"));
+  EXPECT_EQ(Crc32(""), 0u);
+  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the CRC-32 check value
+}
+
+TEST(ClassPathJar, EveryArchiveReadsBackToItsManifest) {
+  std::string big = "Class-Path:";
+  for (int i = 0; i < 2000; ++i) big += " lib/entry" + std::to_string(i) + ".jar";
+  for (const std::string& text : {std::string("Class-Path:"), std::string("Class-Path: a%20b/ c.jar"), big}) {
+    const std::string manifest = ManifestFileBytes(text);
+    std::string name, content, problem;
+    ASSERT_TRUE(testing::ReadSingleEntryZip(ManifestJarBytes(manifest), &name, &content, &problem)) << problem;
+    EXPECT_EQ(name, "META-INF/MANIFEST.MF");
+    EXPECT_EQ(content, manifest);
+  }
+}
+
+}  // namespace
+}  // namespace wharf::launcher

@@ -1,0 +1,125 @@
+#include "launcher/portable/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "test/shell_rules.h"
+
+namespace wharf::launcher {
+namespace {
+
+using testing::SplitLikeCrt;
+using testing::HardArguments;
+using testing::SplitLikeMsys;
+
+TEST(QuoteWindowsArgument, Table) {
+  const struct {
+    std::wstring in, out;
+  } cases[] = {
+      {L"", L"\"\""},
+      {L"plain", L"plain"},
+      {L"ends\\", L"ends\\"},
+      {L"a b", L"\"a b\""},
+      {L"a b\\c", L"\"a b\\c\""},
+      {L"a b\\\\", L"\"a b\\\\\\\\\""},
+      {L"a\"b", L"\"a\\\"b\""},
+      {L"a\\\\\"b", L"\"a\\\\\\\\\\\"b\""},
+      {L"tab\tx", L"\"tab\tx\""},
+      {L"caf\u00e9", L"caf\u00e9"},
+      {L"caf\u00e9 x", L"\"caf\u00e9 x\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuoteWindowsArgument(c.in), c.out);
+}
+
+TEST(BuildCommandLineText, QuotesOnlyTheExecutable) {
+  EXPECT_EQ(BuildCommandLineText(L"c:\\a b\\p.exe", {L"x", L"\"y z\"", L""}),
+            L"\"c:\\a b\\p.exe\" x \"y z\" ");
+  EXPECT_EQ(BuildCommandLineText(L"p", {}), L"\"p\"");
+}
+
+// What bash's runtime hands to bash for the launcher's arguments.
+std::vector<std::wstring> ReadByMsys(const std::vector<std::wstring>& bash_args) {
+  std::vector<std::wstring> words = SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
+  words.erase(words.begin());
+  return words;
+}
+
+TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {
+  const std::vector<std::wstring> scripts = {L"C:\\w\\t.sh", L"c:\\my dir\\$x*\\s.sh",
+                                             L"c:\\caf\u00e9\\t.sh"};
+  for (const std::wstring& script : scripts) {
+    std::vector<std::wstring> bash_args;
+    size_t overlong = 0, bytes = 0;
+    ASSERT_TRUE(BuildBashArguments(script, HardArguments(), &bash_args, &overlong, &bytes));
+    std::vector<std::wstring> expected = {L"-c", L"\"$0\" \"$@\"", script};
+    expected.insert(expected.end(), HardArguments().begin(), HardArguments().end());
+    EXPECT_EQ(ReadByMsys(bash_args), expected);
+  }
+}
+
+TEST(BashCommand, ExactArguments) {
+  std::vector<std::wstring> bash_args;
+  size_t overlong = 0, bytes = 0;
+  ASSERT_TRUE(BuildBashArguments(L"C:\\w\\t.sh", {L"a b", L"c", L"", L"x\"y\\"}, &bash_args,
+                                 &overlong, &bytes));
+  EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"",
+                                                   L"\"C:\\\\w\\\\t.sh\"", L"\"a b\"", L"\"c\"",
+                                                   L"\"\"", L"\"x\\\"y\\\\\""}));
+  ASSERT_TRUE(BuildBashArguments(L"t.sh", {}, &bash_args, &overlong, &bytes));
+  EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"", L"\"t.sh\""}));
+}
+
+TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
+  const std::wstring euro = L"\u20ac", face = L"\U0001F600", lone(1, static_cast<wchar_t>(0xD800));
+  const auto repeat = [](const std::wstring& s, size_t n) {
+    std::wstring out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const struct {
+    std::wstring word;
+    size_t bytes;
+  } cases[] = {
+      {std::wstring(8000, L'a'), 8000},
+      {std::wstring(8001, L'a'), 8001},
+      {repeat(euro, 2666) + L"ab", 8000},
+      {repeat(euro, 2667), 8001},
+      {repeat(face, 2000), 8000},
+      {repeat(face, 2000) + L"x", 8001},
+      {repeat(lone, 2667), 8001},  // each as the three bytes of U+FFFD
+      {repeat(L"\"\\", 4000), 8000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8Length(c.word), c.bytes);
+    std::vector<std::wstring> bash_args;
+    size_t overlong = 99, bytes = 0;
+    const bool fits = BuildBashArguments(L"c:\\t.sh", {L"first", c.word}, &bash_args, &overlong, &bytes);
+    EXPECT_EQ(fits, c.bytes <= kMaxBashArgumentBytes) << c.bytes;
+    if (fits) {
+      // Whole through the glob buffer, and the next word too.
+      ASSERT_TRUE(BuildBashArguments(L"c:\\t.sh", {c.word, L"second", L"third"}, &bash_args,
+                                     &overlong, &bytes));
+      EXPECT_EQ(ReadByMsys(bash_args),
+                (std::vector<std::wstring>{L"-c", L"\"$0\" \"$@\"", L"c:\\t.sh", c.word, L"second", L"third"}));
+    } else {
+      EXPECT_EQ(overlong, 2u);
+      EXPECT_EQ(bytes, c.bytes);
+    }
+  }
+  std::vector<std::wstring> bash_args;
+  size_t overlong = 99, bytes = 0;
+  EXPECT_FALSE(BuildBashArguments(L"c:\\" + std::wstring(7998, L's'), {}, &bash_args, &overlong, &bytes));
+  EXPECT_EQ(overlong, 0u);
+  EXPECT_EQ(bytes, 8001u);
+}
+
+TEST(BashCommand, TheGlobBufferCutsALongQuotedWord) {
+  // What went wrong with the whole command in one quoted word: MSYS2 keeps
+  // 8,191 characters of it, and whatever follows is lost.
+  const std::wstring word(8191, L'w');
+  EXPECT_EQ(SplitLikeMsys(L"x \"" + word + L"\""), (std::vector<std::wstring>{L"x", word}));
+  EXPECT_EQ(SplitLikeMsys(L"x \"" + word + L" second\""), (std::vector<std::wstring>{L"x", word}));
+  EXPECT_EQ(SplitLikeMsys(L"x " + word + L"v"), (std::vector<std::wstring>{L"x", word + L"v"}));  // no glob
+}
+
+}  // namespace
+}  // namespace wharf::launcher

@@ -1,0 +1,104 @@
+// Portable code: no system calls.
+#include "launcher/portable/java_args.h"
+
+namespace wharf::launcher {
+
+bool MatchFlagPrefix(const std::wstring& argument, const std::wstring& prefix, std::wstring* value) {
+  if (argument.size() < prefix.size() || argument.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  std::wstring rest = argument.substr(prefix.size());
+  if (rest.size() >= 2 && rest.front() == L'"' && rest.back() == L'"') {
+    rest = rest.substr(1, rest.size() - 2);
+  }
+  *value = std::move(rest);
+  return true;
+}
+
+std::vector<std::wstring> SplitPieces(const std::wstring& text, wchar_t separator) {
+  std::vector<std::wstring> pieces;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find(separator, start);
+    if (end == std::wstring::npos) {
+      pieces.push_back(text.substr(start));
+      break;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+ParseLimitResult ParseClassPathLimit(const std::wstring& text, int32_t* limit) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  if (i >= text.size() || text[i] < L'0' || text[i] > L'9') return ParseLimitResult::kNoDigits;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    value = value * 10 + (text[i] - L'0');
+    if (value > 2147483648LL) return ParseLimitResult::kOutOfRange;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return ParseLimitResult::kOutOfRange;
+  *limit = static_cast<int32_t>(value);
+  return ParseLimitResult::kOk;
+}
+
+namespace {
+
+// Applies `argument` if it is a wrapper flag; false if it is none.
+bool ApplyWrapperFlag(const std::wstring& argument, const std::wstring& default_debug_port,
+                      WrapperSplit* split) {
+  JavaWrapperOptions& o = split->options;
+  std::wstring value;
+  if (argument == L"--debug") {
+    o.debugger_port = default_debug_port.empty() ? L"5005" : default_debug_port;
+  } else if (MatchFlagPrefix(argument, L"--debug=", &value)) {
+    o.debugger_port = value;
+  } else if (MatchFlagPrefix(argument, L"--main_advice=", &value)) {
+    o.advice_class = value;
+  } else if (MatchFlagPrefix(argument, L"--main_advice_classpath=", &value)) {
+    o.advice_class_path = value;
+  } else if (MatchFlagPrefix(argument, L"--jvm_flag=", &value)) {
+    o.extra_jvm_flags.push_back(value);
+  } else if (MatchFlagPrefix(argument, L"--jvm_flags=", &value)) {
+    for (std::wstring& flag : SplitPieces(value, L' ')) o.extra_jvm_flags.push_back(std::move(flag));
+  } else if (argument == L"--singlejar") {
+    o.use_deploy_jar = true;
+  } else if (argument == L"--print_javabin") {
+    o.print_java_only = true;
+  } else if (MatchFlagPrefix(argument, L"--classpath_limit=", &value)) {
+    if (ParseClassPathLimit(value, &o.class_path_limit) != ParseLimitResult::kOk) {
+      split->error = WrapperError::kInvalidClassPathLimit;
+      split->error_argument = argument;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
+                                   const std::wstring& default_debug_port) {
+  WrapperSplit split;
+  for (const std::wstring& arg : args) {
+    std::wstring wrapped;
+    if (MatchFlagPrefix(arg, L"--wrapper_script_flag=", &wrapped)) {
+      if (!ApplyWrapperFlag(wrapped, default_debug_port, &split)) {
+        split.error = WrapperError::kInvalidWrappedFlag;
+        split.error_argument = arg;
+      }
+    } else if (!split.program_args.empty() || !ApplyWrapperFlag(arg, default_debug_port, &split)) {
+      split.program_args.push_back(arg);
+    }
+    if (split.error != WrapperError::kNone) break;
+  }
+  return split;
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,143 @@
+#include "launcher/portable/java_args.h"
+
+#include <gtest/gtest.h>
+
+namespace wharf::launcher {
+namespace {
+
+TEST(JavaArgs, MatchFlagPrefix) {
+  const struct {
+    std::wstring arg, prefix;
+    bool match;
+    std::wstring value;
+  } cases[] = {
+      {L"--debug=9000", L"--debug=", true, L"9000"},
+      {L"--debug=", L"--debug=", true, L""},
+      {L"--debug=\"\"", L"--debug=", true, L""},
+      {L"--main_advice=\"", L"--main_advice=", true, L"\""},
+      {L"--jvm_flag=\"a b\"", L"--jvm_flag=", true, L"a b"},
+      {L"--jvm_flag=\"a\"b\"", L"--jvm_flag=", true, L"a\"b"},
+      {L"--jvm_flag=x\"", L"--jvm_flag=", true, L"x\""},
+      {L"--DEBUG=1", L"--debug=", false, L"untouched"},
+      {L"--debug", L"--debug=", false, L"untouched"},
+  };
+  for (const auto& c : cases) {
+    std::wstring value = L"untouched";
+    EXPECT_EQ(MatchFlagPrefix(c.arg, c.prefix, &value), c.match);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(JavaArgs, SplitPieces) {
+  using V = std::vector<std::wstring>;
+  EXPECT_EQ(SplitPieces(L"-Xmx1g -Xss4m", L' '), (V{L"-Xmx1g", L"-Xss4m"}));
+  EXPECT_EQ(SplitPieces(L"-Xmx1g  -Xss4m", L' '), (V{L"-Xmx1g", L"", L"-Xss4m"}));
+  EXPECT_EQ(SplitPieces(L" a", L' '), (V{L"", L"a"}));
+  EXPECT_EQ(SplitPieces(L"a ", L' '), (V{L"a"}));
+  EXPECT_EQ(SplitPieces(L"", L' '), V{});
+  EXPECT_EQ(SplitPieces(L"a;;b;", L';'), (V{L"a", L"", L"b"}));
+  EXPECT_EQ(SplitPieces(L"x y\tz", L'\t'), (V{L"x y", L"z"}));
+}
+
+TEST(JavaArgs, ClassPathLimit) {
+  const struct {
+    std::wstring text;
+    ParseLimitResult result;
+    int32_t limit;
+  } cases[] = {
+      {L"12abc", ParseLimitResult::kOk, 12},        {L" 40", ParseLimitResult::kOk, 40},
+      {L"-1", ParseLimitResult::kOk, -1},           {L"+7", ParseLimitResult::kOk, 7},
+      {L"2147483647", ParseLimitResult::kOk, INT32_MAX},
+      {L"-2147483648", ParseLimitResult::kOk, INT32_MIN},
+      {L"2147483648", ParseLimitResult::kOutOfRange, 0},
+      {L"-2147483649", ParseLimitResult::kOutOfRange, 0},
+      {L"99999999999999999999", ParseLimitResult::kOutOfRange, 0},
+      {L"", ParseLimitResult::kNoDigits, 0},        {L"abc", ParseLimitResult::kNoDigits, 0},
+      {L"-", ParseLimitResult::kNoDigits, 0},       {L" + 1", ParseLimitResult::kNoDigits, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t limit = 0;
+    EXPECT_EQ(ParseClassPathLimit(c.text, &limit), c.result);
+    EXPECT_EQ(limit, c.limit);
+  }
+}
+
+TEST(JavaArgs, SplitWrapperArguments) {
+  using V = std::vector<std::wstring>;
+  const auto options = [](std::wstring port, V flags, bool deploy, bool print, int32_t limit,
+                          std::wstring advice = L"", std::wstring advice_path = L"") {
+    JavaWrapperOptions o;
+    o.debugger_port = std::move(port);
+    o.extra_jvm_flags = std::move(flags);
+    o.use_deploy_jar = deploy;
+    o.print_java_only = print;
+    o.class_path_limit = limit;
+    o.advice_class = std::move(advice);
+    o.advice_class_path = std::move(advice_path);
+    return o;
+  };
+  const struct {
+    V args;
+    std::wstring default_port;
+    V program_args;
+    JavaWrapperOptions options;
+  } cases[] = {
+      {{}, L"", {}, options(L"", {}, false, false, 7000)},
+      {{L"--debug", L"Foo"}, L"", {L"Foo"}, options(L"5005", {}, false, false, 7000)},
+      {{L"--debug"}, L"8000", {}, options(L"8000", {}, false, false, 7000)},
+      {{L"--debug=9000"}, L"8000", {}, options(L"9000", {}, false, false, 7000)},
+      {{L"--debug", L"--debug="}, L"8000", {}, options(L"", {}, false, false, 7000)},
+      // Flags count up to the first other argument, then only when wrapped.
+      {{L"Foo", L"--debug"}, L"", {L"Foo", L"--debug"}, options(L"", {}, false, false, 7000)},
+      {{L"Foo", L"--wrapper_script_flag=--debug", L"bar"}, L"", {L"Foo", L"bar"},
+       options(L"5005", {}, false, false, 7000)},
+      {{L"--wrapper_script_flag=\"--jvm_flag=-Dx=1\"", L"--jvm_flags=\"-Xmx1g -Xss4m\"", L"--jvm_flags=a  b",
+        L"--jvm_flags=", L"--jvm_flag=\"a b\"", L"--singlejar", L"--print_javabin",
+        L"--classpath_limit=12abc", L"--main_advice=\"", L"--main_advice_classpath=x;y",
+        L"--singlejar=true", L"--debug"},
+       L"",
+       {L"--singlejar=true", L"--debug"},
+       options(L"", {L"-Dx=1", L"-Xmx1g", L"-Xss4m", L"a", L"", L"b", L"a b"}, true, true, 12, L"\"", L"x;y")},
+      {{L"--SINGLEJAR", L"--singlejar"}, L"", {L"--SINGLEJAR", L"--singlejar"}, options(L"", {}, false, false, 7000)},
+      {{L"--print_javabin=1", L"--singlejar"}, L"", {L"--print_javabin=1", L"--singlejar"},
+       options(L"", {}, false, false, 7000)},
+  };
+  for (const auto& c : cases) {
+    const WrapperSplit split = SplitWrapperArguments(c.args, c.default_port);
+    ASSERT_EQ(split.error, WrapperError::kNone);
+    EXPECT_EQ(split.program_args, c.program_args);
+    const JavaWrapperOptions& o = split.options;
+    EXPECT_EQ(o.debugger_port, c.options.debugger_port);
+    EXPECT_EQ(o.extra_jvm_flags, c.options.extra_jvm_flags);
+    EXPECT_EQ(o.use_deploy_jar, c.options.use_deploy_jar);
+    EXPECT_EQ(o.print_java_only, c.options.print_java_only);
+    EXPECT_EQ(o.class_path_limit, c.options.class_path_limit);
+    EXPECT_EQ(o.advice_class, c.options.advice_class);
+    EXPECT_EQ(o.advice_class_path, c.options.advice_class_path);
+  }
+}
+
+TEST(JavaArgs, TheFirstBadFlagIsTheError) {
+  const struct {
+    std::vector<std::wstring> args;
+    WrapperError error;
+    std::wstring argument;
+  } cases[] = {
+      {{L"x", L"--wrapper_script_flag=--verbose"}, WrapperError::kInvalidWrappedFlag,
+       L"--wrapper_script_flag=--verbose"},
+      {{L"--wrapper_script_flag=--wrapper_script_flag=--debug"}, WrapperError::kInvalidWrappedFlag,
+       L"--wrapper_script_flag=--wrapper_script_flag=--debug"},
+      {{L"--classpath_limit=abc", L"--wrapper_script_flag=--verbose"}, WrapperError::kInvalidClassPathLimit,
+       L"--classpath_limit=abc"},
+      {{L"x", L"--wrapper_script_flag=--classpath_limit=2147483648"}, WrapperError::kInvalidClassPathLimit,
+       L"--classpath_limit=2147483648"},
+  };
+  for (const auto& c : cases) {
+    const WrapperSplit split = SplitWrapperArguments(c.args, L"");
+    EXPECT_EQ(split.error, c.error);
+    EXPECT_EQ(split.error_argument, c.argument);
+  }
+}
+
+}  // namespace
+}  // namespace wharf::launcher

@@ -1,0 +1,70 @@
+// The launch data block at the end of a launcher copy: locating it through
+// the 8-byte size trailer and parsing its NUL-separated key=value entries.
+// Portable code: files are read through RandomAccessFile.
+#ifndef WHARF_LAUNCHER_PORTABLE_LAUNCH_DATA_H_
+#define WHARF_LAUNCHER_PORTABLE_LAUNCH_DATA_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wharf::launcher {
+
+/// Why a launch data block could not be read; formats take two "%hs".
+struct LaunchDataError {
+  enum Kind {
+    kNone,
+    kCannotOpen,
+    kReadFailed,
+    kFileTooShort,
+    kNoData,
+    kNegativeSize,
+    kSizeTooLarge,
+    kCertificateOutside,
+    kNoEqualSign,
+    kEmptyKey,
+    kDuplicateKey,
+  };
+  Kind kind = kNone;
+  std::string argument;
+  std::string argument2;
+};
+
+/// The launcher's message format for `kind` (wide, "%hs" for the arguments).
+const wchar_t* LaunchDataErrorFormat(LaunchDataError::Kind kind);
+/// The message for `error` as UTF-8 text.
+std::string LaunchDataErrorText(const LaunchDataError& error);
+
+/// A file read at explicit offsets.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+  /// The file's size in bytes.
+  virtual bool Size(uint64_t* size) = 0;
+  /// Reads exactly `size` bytes at `offset`.
+  virtual bool ReadAt(uint64_t offset, void* buffer, size_t size) = 0;
+};
+
+/// Reads the block before the size trailer into `block`: the trailer is the
+/// file's last 8 bytes, or the 8 before a certificate table that ends the
+/// file. A few header reads, then 8 + N bytes.
+bool ReadLaunchBlock(RandomAccessFile* file, std::string* block, LaunchDataError* error);
+
+/// Receives the entries of a block in order.
+class LaunchEntrySink {
+ public:
+  virtual ~LaunchEntrySink() = default;
+  /// True if `key` was added before.
+  virtual bool Contains(std::string_view key) const = 0;
+  /// Stores one entry.
+  virtual void Add(std::string_view key, std::string_view value) = 0;
+};
+
+/// Parses `n` bytes of a block into `sink`; stops at the first bad entry.
+bool ParseLaunchEntries(const char* bytes, size_t n, LaunchEntrySink* sink,
+                        LaunchDataError* error);
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_PORTABLE_LAUNCH_DATA_H_

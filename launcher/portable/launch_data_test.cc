@@ -1,0 +1,210 @@
+#include "launcher/portable/launch_data.h"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "tools/launchdata/launchdata_lib.h"
+
+namespace wharf::launcher {
+namespace {
+
+class MemoryFile : public RandomAccessFile {
+ public:
+  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool Size(uint64_t* size) override {
+    *size = bytes_.size();
+    return true;
+  }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
+    ++reads;
+    if (offset + size > bytes_.size()) return false;  // never asked for outside the file
+    bytes_.copy(static_cast<char*>(buffer), size, offset);
+    return true;
+  }
+  int reads = 0;
+
+ private:
+  std::string bytes_;
+};
+
+struct MapSink : LaunchEntrySink {
+  bool Contains(std::string_view key) const override { return map.count(std::string(key)); }
+  void Add(std::string_view key, std::string_view value) override {
+    map[std::string(key)] = std::string(value);
+  }
+  std::map<std::string, std::string> map;
+};
+
+std::string Trailer(int64_t n) {
+  std::string t(8, '\0');
+  for (int i = 0; i < 8; ++i) t[i] = static_cast<char>((static_cast<uint64_t>(n) >> (8 * i)) & 0xFF);
+  return t;
+}
+
+TEST(ParseLaunchEntries, AcceptedBlocks) {
+  using Map = std::map<std::string, std::string>;
+  const struct {
+    std::string block;
+    Map expected;
+  } cases[] = {
+      {std::string("a=1\0b=2\0", 8), {{"a", "1"}, {"b", "2"}}},
+      {std::string("a=1\0b=2", 7), {{"a", "1"}, {"b", "2"}}},
+      {std::string("\0\0a=1\0\0b=2\0\0\0", 13), {{"a", "1"}, {"b", "2"}}},
+      {std::string("k=x=y\0", 6), {{"k", "x=y"}}},
+      {std::string("k=\0", 3), {{"k", ""}}},
+      {std::string(" k = v \0", 8), {{" k ", " v "}}},
+      {std::string("K=1\0k=2\0", 8), {{"K", "1"}, {"k", "2"}}},
+      {std::string("k=a\r\nb\t\0", 9), {{"k", "a\r\nb\t"}}},
+      {std::string("\0\0\0", 3), {}},
+  };
+  for (const auto& c : cases) {
+    MapSink sink;
+    LaunchDataError error;
+    EXPECT_TRUE(ParseLaunchEntries(c.block.data(), c.block.size(), &sink, &error));
+    EXPECT_EQ(sink.map, c.expected);
+  }
+}
+
+TEST(ParseLaunchEntries, RejectedBlocksNameTheEntry) {
+  const struct {
+    std::string block;
+    LaunchDataError::Kind kind;
+    std::string argument;
+  } cases[] = {
+      {std::string("a=1\0noequal\0", 12), LaunchDataError::kNoEqualSign, "noequal"},
+      {std::string("=v\0", 3), LaunchDataError::kEmptyKey, "=v"},
+      {std::string("k=1\0k=2\0", 8), LaunchDataError::kDuplicateKey, "k"},
+  };
+  for (const auto& c : cases) {
+    MapSink sink;
+    LaunchDataError error;
+    EXPECT_FALSE(ParseLaunchEntries(c.block.data(), c.block.size(), &sink, &error));
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(error.argument, c.argument);
+  }
+  LaunchDataError error{LaunchDataError::kNoEqualSign, "x y", ""};
+  EXPECT_EQ(LaunchDataErrorText(error), "Cannot find equal symbol in line: x y");
+}
+
+TEST(ReadLaunchBlock, AFewSmallReadsWhateverTheSize) {
+  // At most two header reads, then the trailer and the block.
+  MemoryFile file(std::string(1000000, 'M') + "a=1" + Trailer(3));
+  std::string block;
+  LaunchDataError error;
+  ASSERT_TRUE(ReadLaunchBlock(&file, &block, &error));
+  EXPECT_EQ(block, "a=1");
+  EXPECT_LE(file.reads, 4);
+}
+
+TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
+  const struct {
+    std::string bytes;
+    LaunchDataError::Kind kind;
+    std::string argument, argument2;
+  } cases[] = {
+      {"", LaunchDataError::kFileTooShort, "0", ""},
+      {"1234567", LaunchDataError::kFileTooShort, "7", ""},
+      {Trailer(0), LaunchDataError::kNoData, "", ""},
+      {"abc" + Trailer(-1), LaunchDataError::kNegativeSize, "-1", ""},
+      {"abc" + Trailer(INT64_MIN), LaunchDataError::kNegativeSize, "-9223372036854775808", ""},
+      {"abc" + Trailer(4), LaunchDataError::kSizeTooLarge, "4", "3"},
+      {"abc" + Trailer(INT64_MAX), LaunchDataError::kSizeTooLarge, "9223372036854775807", "3"},
+      {Trailer(1), LaunchDataError::kSizeTooLarge, "1", "0"},
+  };
+  for (const auto& c : cases) {
+    MemoryFile file(c.bytes);
+    std::string block;
+    LaunchDataError error;
+    EXPECT_FALSE(ReadLaunchBlock(&file, &block, &error));
+    EXPECT_EQ(error.kind, c.kind) << c.argument;
+    EXPECT_EQ(error.argument, c.argument);
+    EXPECT_EQ(error.argument2, c.argument2);
+  }
+  LaunchDataError too_large{LaunchDataError::kSizeTooLarge, "4", "3"};
+  EXPECT_EQ(LaunchDataErrorText(too_large),
+            "Launch data size 4 is larger than the 3 bytes before the size trailer");
+}
+
+TEST(ReadLaunchBlock, AWholeFileBlockIsAccepted) {
+  MemoryFile file("a=1" + Trailer(3));
+  std::string block;
+  LaunchDataError error;
+  ASSERT_TRUE(ReadLaunchBlock(&file, &block, &error));
+  EXPECT_EQ(block, "a=1");
+}
+
+// A PE32+ image of `size` bytes (at least 512) whose security entry is
+// {table, table_size}.
+std::string FakePe(size_t size, uint32_t table, uint32_t table_size) {
+  std::string pe(size, '\0');
+  auto put32 = [&pe](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) pe[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  pe[0] = 'M';
+  pe[1] = 'Z';
+  put32(0x3C, 0x80);
+  put32(0x80, 0x00004550);               // "PE\0\0"
+  put32(0x80 + 4 + 16, 240);              // SizeOfOptionalHeader
+  const size_t optional = 0x80 + 24;
+  put32(optional, 0x20B);                 // PE32+
+  put32(optional + 108, 16);              // NumberOfRvaAndSizes
+  put32(optional + 112 + 4 * 8, table);   // security entry: file offset
+  put32(optional + 112 + 4 * 8 + 4, table_size);
+  return pe;
+}
+
+TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
+  const std::string data = "a=1" + std::string(5, '\0') + Trailer(8);  // 16 bytes
+  const std::string certificate(24, 'C');
+  const uint32_t table = 512 + 16;
+  const std::string signed_file =
+      FakePe(512, table, static_cast<uint32_t>(certificate.size())).replace(0, 0, "") + data + certificate;
+  const struct {
+    std::string bytes;
+    bool ok;
+    std::string block;
+    LaunchDataError::Kind kind;
+  } cases[] = {
+      {FakePe(512, 0, 0) + data, true, data.substr(0, 8), LaunchDataError::kNone},
+      {signed_file, true, data.substr(0, 8), LaunchDataError::kNone},
+      // Data appended after signing: its trailer is last again.
+      {signed_file + "b=2" + Trailer(3), true, "b=2", LaunchDataError::kNone},
+      {FakePe(512, table, 4096) + data, false, "", LaunchDataError::kCertificateOutside},
+      {FakePe(512, 0xFFFFFFF0u, 0x20) + data, false, "", LaunchDataError::kCertificateOutside},
+      {FakePe(512, 4, 512 - 4), false, "", LaunchDataError::kFileTooShort},
+      {FakePe(512, 504, 8), false, "", LaunchDataError::kNoData},
+      {FakePe(512, 500, 12).replace(492, 8, Trailer(600)), false, "", LaunchDataError::kSizeTooLarge},
+  };
+  for (const auto& c : cases) {
+    MemoryFile file(c.bytes);
+    std::string block;
+    LaunchDataError error;
+    EXPECT_EQ(ReadLaunchBlock(&file, &block, &error), c.ok) << c.bytes.size();
+    EXPECT_EQ(error.kind, c.kind) << c.bytes.size();
+    if (c.ok) EXPECT_EQ(block, c.block);
+  }
+}
+
+TEST(LaunchDataWriter, PadsSoThatTheTrailerEndsOnAMultipleOfEight) {
+  for (uint64_t image : {0u, 1u, 7u, 512u, 1021u}) {
+    const std::string tail = launchdata::EncodeLaunchData({{"k", "v"}}, image);
+    EXPECT_EQ((image + tail.size()) % 8, 0u);
+    EXPECT_EQ(tail.substr(0, 4), std::string("k=v\0", 4));
+  }
+}
+
+TEST(LaunchDataWriter, RoundTripsThroughTheReader) {
+  const std::vector<launchdata::Entry> entries = {
+      {"binary_type", "Python"}, {"eq", "a=b"}, {"ws", " \t\r\n"}, {"u", "\xC3\xA9\xF0\x9F\x98\x80"},
+      {"empty", ""}};
+  const std::string image = "MZ" + std::string(8, '\0');
+  MemoryFile file(image + launchdata::EncodeLaunchData(entries, image.size()));
+  std::vector<launchdata::Entry> read;
+  std::string error;
+  ASSERT_TRUE(launchdata::DecodeLaunchData(&file, &read, &error)) << error;
+  EXPECT_EQ(read, entries);
+}
+
+}  // namespace
+}  // namespace wharf::launcher

@@ -1,0 +1,90 @@
+// Portable code: no system calls.
+#include "launcher/portable/path_util.h"
+
+#include "src/main/cpp/util/portable/path_windows.h"
+
+namespace wharf::launcher {
+
+std::wstring LastComponentOf(const std::wstring& path) {
+  const size_t k = path.find_last_of(L"\\/");
+  return k == std::wstring::npos ? path : path.substr(k + 1);
+}
+
+std::wstring ParentPathOf(const std::wstring& path) {
+  const size_t k = path.find_last_of(L"\\/");
+  if (k == std::wstring::npos) return path;
+  // The separator of a root stays: "c:" alone means the current directory
+  // of drive C, and "" no directory at all.
+  const bool ends_root = k == 0 || (k == 2 && path[1] == L':');
+  return path.substr(0, ends_root ? k + 1 : k);
+}
+
+bool HasExeSuffix(const std::wstring& path) {
+  if (path.size() < 4) return false;
+  static const wchar_t kSuffix[] = L".exe";
+  for (size_t i = 0; i < 4; ++i) {
+    wchar_t c = path[path.size() - 4 + i];
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    if (c != kSuffix[i]) return false;
+  }
+  return true;
+}
+
+std::wstring WithExeSuffix(const std::wstring& path) {
+  return HasExeSuffix(path) ? path : path + L".exe";
+}
+
+std::wstring WithoutExeSuffix(const std::wstring& path) {
+  return HasExeSuffix(path) ? path.substr(0, path.size() - 4) : path;
+}
+
+std::wstring LowercaseAscii(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return path;
+}
+
+RelativePathResult RelativePathFrom(const std::wstring& path, const std::wstring& base,
+                                    std::wstring* result) {
+  const bool path_absolute = cobalt_util::IsAbsolutePathW(path);
+  const bool base_absolute = cobalt_util::IsAbsolutePathW(base);
+  if (path_absolute != base_absolute) return RelativePathResult::kMixed;
+  if (path_absolute && path[0] != base[0]) return RelativePathResult::kDifferentDrives;
+
+  // Index i of the first difference, b of the last backslash both share.
+  const size_t np = path.size();
+  const size_t nb = base.size();
+  size_t i = 0;
+  long b = -1;
+  while (true) {
+    const bool path_end = i >= np;
+    const bool base_end = i >= nb;
+    if (path_end || base_end) break;
+    if (path[i] != base[i]) break;
+    if (path[i] == L'\\') b = static_cast<long>(i);
+    ++i;
+  }
+  const bool path_end = i >= np;
+  const bool base_end = i >= nb;
+  if (path_end && base_end) {
+    result->clear();
+    return RelativePathResult::kOk;
+  }
+  long s = b;
+  if ((base_end && path[i] == L'\\') || (!base_end && base[i] == L'\\' && path_end)) {
+    s = static_cast<long>(i);
+  }
+  std::wstring out;
+  if (static_cast<size_t>(s + 1) < nb) {
+    out += L"..\\";
+    for (size_t k = static_cast<size_t>(s + 1); k < nb; ++k) {
+      if (base[k] == L'\\') out += L"..\\";
+    }
+  }
+  if (static_cast<size_t>(s) != np || s < 0) out += path.substr(static_cast<size_t>(s + 1));
+  *result = std::move(out);
+  return RelativePathResult::kOk;
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,72 @@
+#include "launcher/portable/path_util.h"
+
+#include <gtest/gtest.h>
+
+namespace wharf::launcher {
+namespace {
+
+TEST(PathUtil, ExeSuffixes) {
+  const struct {
+    const wchar_t* in;
+    const wchar_t* with;
+    const wchar_t* without;
+  } cases[] = {
+      {L"python.EXE", L"python.EXE", L"python"},
+      {L"C:\\tools\\java.exe", L"C:\\tools\\java.exe", L"C:\\tools\\java"},
+      {L".exe", L".exe", L""},
+      {L"exe", L"exe.exe", L"exe"},
+      {L"bash", L"bash.exe", L"bash"},
+      {L"foo.Exe", L"foo.Exe", L"foo"},
+      {L"foo.ex", L"foo.ex.exe", L"foo.ex"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithExeSuffix(c.in), c.with) << c.in;
+    EXPECT_EQ(WithoutExeSuffix(c.in), c.without) << c.in;
+  }
+}
+
+TEST(PathUtil, Components) {
+  EXPECT_EQ(ParentPathOf(L"c:\\a\\b.txt"), L"c:\\a");
+  EXPECT_EQ(ParentPathOf(L"c:/a/b"), L"c:/a");
+  EXPECT_EQ(ParentPathOf(L"\\foo"), L"\\");
+  EXPECT_EQ(ParentPathOf(L"c:\\bash.exe"), L"c:\\");
+  EXPECT_EQ(ParentPathOf(L"Y:/app"), L"Y:/");
+  EXPECT_EQ(ParentPathOf(L"c:\\a\\"), L"c:\\a");
+  EXPECT_EQ(ParentPathOf(L"foo"), L"foo");
+  EXPECT_EQ(LastComponentOf(L"c:\\a\\b.txt"), L"b.txt");
+  EXPECT_EQ(LastComponentOf(L"c:\\a\\"), L"");
+  EXPECT_EQ(LastComponentOf(L"foo"), L"foo");
+  EXPECT_EQ(LowercaseAscii(L"C:\\Foo\\\u00c4"), L"c:\\foo\\\u00c4");
+}
+
+TEST(PathUtil, RelativePaths) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* base;
+    const wchar_t* result;
+  } cases[] = {
+      {L"c:\\a\\b", L"c:\\a", L"b"},
+      {L"c:\\a", L"c:\\a\\b", L"..\\"},
+      {L"c:\\x\\y", L"c:\\a\\b", L"..\\..\\x\\y"},
+      {L"c:\\foo\\barbaz", L"c:\\foo\\bar", L"..\\barbaz"},
+      {L"c:\\a\\", L"c:\\a", L""},
+      {L"c:\\a", L"c:\\a", L""},
+      {L"x", L"y", L"..\\x"},
+      {L"x", L"", L"x"},
+      {L"c:/a/b", L"c:/a", L"..\\c:/a/b"},
+      {L"c:\\out\\lib\\a.jar", L"c:\\out", L"lib\\a.jar"},
+      {L"c:\\x\\y\\b.jar", L"c:\\out", L"..\\x\\y\\b.jar"},
+  };
+  for (const auto& c : cases) {
+    std::wstring result = L"unset";
+    EXPECT_EQ(RelativePathFrom(c.path, c.base, &result), RelativePathResult::kOk) << c.path;
+    EXPECT_EQ(result, c.result) << c.path << " from " << c.base;
+  }
+  std::wstring result;
+  EXPECT_EQ(RelativePathFrom(L"C:\\a", L"c:\\b", &result), RelativePathResult::kDifferentDrives);
+  EXPECT_EQ(RelativePathFrom(L"c:\\a", L"b", &result), RelativePathResult::kMixed);
+  EXPECT_EQ(RelativePathFrom(L"a", L"\\b", &result), RelativePathResult::kMixed);
+}
+
+}  // namespace
+}  // namespace wharf::launcher

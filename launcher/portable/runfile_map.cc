@@ -1,0 +1,287 @@
+// Portable code: no system calls.
+#include "launcher/portable/runfile_map.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "src/main/cpp/util/portable/utf8.h"
+
+namespace wharf::launcher {
+namespace {
+
+uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The high and low halves of the 128-bit product, folded together.
+uint64_t Fold(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+constexpr uint64_t kOdd0 = 0xa0761d6478bd642full;
+constexpr uint64_t kOdd1 = 0xe7037ed1a0b428dbull;
+constexpr uint64_t kOdd2 = 0x8ebc6af09c88c6e3ull;
+
+// Sixteen bytes at a time, every step keyed: without the key nobody can pick
+// runfile paths that fall into one bucket, whatever the MANIFEST holds.
+uint64_t KeyedHash(std::string_view s, uint64_t key) {
+  const char* p = s.data();
+  size_t n = s.size();
+  uint64_t h = key ^ Fold(n ^ kOdd0, key ^ kOdd1);
+  for (; n > 16; n -= 16, p += 16) h = Fold(Load64(p) ^ key ^ kOdd1, Load64(p + 8) ^ h);
+  uint64_t a = 0, b = 0;
+  if (n > 8) {
+    a = Load64(p);
+    std::memcpy(&b, p + 8, n - 8);
+  } else {
+    std::memcpy(&a, p, n);
+  }
+  return Fold(Fold(a ^ key ^ kOdd1, b ^ h) ^ kOdd2, s.size() ^ key);
+}
+
+// Where `c` first stands in [p, end), or end: eight bytes at a time (the C
+// runtime's memchr is slow under Wine).
+const char* FindByte(const char* p, const char* end, char c) {
+  const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  while (p + 8 <= end) {
+    const uint64_t x = Load64(p) ^ pattern;
+    const uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    if (found != 0) return p + (__builtin_ctzll(found) >> 3);
+    p += 8;
+  }
+  while (p < end && *p != c) ++p;
+  return p;
+}
+
+bool IsAscii(std::string_view s) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) any |= Load64(s.data() + i);
+  for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+// Bit i set where byte i of the 16 at `p` is '\n', ' ' or NUL.
+struct BlockMasks {
+  uint32_t line_end, space, nul;
+};
+
+#if defined(__SSE2__)
+BlockMasks Classify(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))),
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))};
+}
+#else
+// The top bit of each byte of `x` that is zero, gathered into 8 bits.
+uint32_t ZeroBytes(uint64_t x) {
+  const uint64_t high = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+  return static_cast<uint32_t>((high * 0x0002040810204081ull) >> 56);
+}
+BlockMasks Classify(const char* p) {
+  BlockMasks m = {0, 0, 0};
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t v = Load64(p + 8 * half);
+    m.line_end |= ZeroBytes(v ^ 0x0A0A0A0A0A0A0A0Aull) << (8 * half);
+    m.space |= ZeroBytes(v ^ 0x2020202020202020ull) << (8 * half);
+    m.nul |= ZeroBytes(v) << (8 * half);
+  }
+  return m;
+}
+#endif
+
+}  // namespace
+
+uint64_t RunfileMap::Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
+
+bool RunfileMap::Load(const std::string& bytes, Canonicalize canonicalize, uint64_t hash_key,
+                      std::string* bad_line) {
+  char* copy = new char[bytes.size() + 1];
+  bytes.copy(copy, bytes.size());
+  return Load(Bytes(copy, [](const char* p) { delete[] p; }), bytes.size(), canonicalize, hash_key,
+              bad_line);
+}
+
+bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint64_t hash_key,
+                      std::string* bad_line) {
+  bytes_ = std::move(bytes);
+  size_ = size;
+  hash_key_ = hash_key;
+  line_starts_.clear();
+  first_line_above_.clear();
+  hashes_.clear();
+  canonical_.clear();
+  canonical_text_.clear();
+  slots_.clear();
+  distinct_ = 0;
+  lookups_ = 0;
+  const char* const data = bytes_.get();
+  const size_t n = size;
+  // Editors that save UTF-8 with a byte-order mark put one at the very start;
+  // it is not part of the first runfile path.
+  size_t start = n >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  // Lines are about 150 bytes: reserve for that and grow if they are shorter.
+  line_starts_.reserve(n / 128 + 1);
+  hashes_.reserve(n / 128 + 1);
+
+  size_t space = SIZE_MAX;  // the current line's first space
+  bool has_nul = false;
+  // Ends the line [start, end); false if it is malformed.
+  const auto end_line = [&](size_t end, bool has_line_end) {
+    if (has_line_end && end > start && data[end - 1] == '\r') --end;  // text mode: CR LF
+    if (space >= end || has_nul) {
+      *bad_line = std::string(data + start, end - start);
+      return false;
+    }
+    std::string_view key(data + start, space - start);
+    if (!IsAscii(key) && !cobalt_util::IsValidUtf8(key)) {
+      const std::string form = canonicalize(std::string(key));
+      canonical_.push_back({static_cast<uint32_t>(line_starts_.size()),
+                            static_cast<uint32_t>(canonical_text_.size()), static_cast<uint32_t>(form.size())});
+      canonical_text_ += form;
+      key = std::string_view(canonical_text_.data() + canonical_.back().offset, form.size());
+    }
+    while ((static_cast<uint64_t>(start) >> 32) > first_line_above_.size()) {
+      first_line_above_.push_back(static_cast<uint32_t>(line_starts_.size()));
+    }
+    line_starts_.push_back(static_cast<uint32_t>(start));
+    hashes_.push_back(static_cast<uint32_t>(KeyedHash(key, hash_key_)));
+    space = SIZE_MAX;
+    has_nul = false;
+    return true;
+  };
+  // One pass over 16 bytes at a time: line ends, first spaces and NUL bytes
+  // found together; the last block is copied so that no read passes the end.
+  char tail[16];
+  for (size_t block = start - start % 16; block < n; block += 16) {
+    const char* p = data + block;
+    if (n - block < 16) {
+      std::memset(tail, 'x', sizeof(tail));
+      std::memcpy(tail, p, n - block);
+      p = tail;
+    }
+    BlockMasks m = Classify(p);
+    if (block < start) {  // the bytes before the byte-order mark's end
+      const uint32_t keep = ~((1u << (start - block)) - 1);
+      m.line_end &= keep, m.space &= keep, m.nul &= keep;
+    }
+    while (true) {
+      const uint32_t line_end = m.line_end ? static_cast<uint32_t>(__builtin_ctz(m.line_end)) : 16;
+      const uint32_t before = line_end == 16 ? 0xFFFF : (1u << line_end) - 1;
+      if (space == SIZE_MAX && (m.space & before)) space = block + __builtin_ctz(m.space & before);
+      if (m.nul & before) has_nul = true;
+      if (line_end == 16) break;
+      if (!end_line(block + line_end, true)) return false;
+      start = block + line_end + 1;
+      const uint32_t after = ~((2u << line_end) - 1);
+      m.line_end &= after, m.space &= after, m.nul &= after;
+    }
+  }
+  if (start < n && !end_line(n, false)) return false;
+  return true;
+}
+
+uint64_t RunfileMap::LineStart(size_t line) const {
+  uint64_t high = 0;
+  while (high < first_line_above_.size() && first_line_above_[high] <= line) ++high;
+  return (high << 32) | line_starts_[line];
+}
+
+std::string_view RunfileMap::KeyOf(size_t line) const {
+  if (!canonical_.empty()) {
+    size_t lo = 0, hi = canonical_.size();
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (canonical_[mid].line < line) lo = mid + 1; else hi = mid;
+    }
+    if (lo < canonical_.size() && canonical_[lo].line == line) {
+      return std::string_view(canonical_text_.data() + canonical_[lo].offset, canonical_[lo].length);
+    }
+  }
+  const char* begin = bytes_.get() + LineStart(line);
+  return std::string_view(begin, FindByte(begin, bytes_.get() + size_, ' ') - begin);
+}
+
+std::string_view RunfileMap::ValueOf(size_t line) const {
+  const char* const end = bytes_.get() + size_;
+  const char* value = FindByte(bytes_.get() + LineStart(line), end, ' ') + 1;
+  const char* line_end = FindByte(value, end, '\n');
+  if (line_end != end && line_end > value && line_end[-1] == '\r') --line_end;
+  return std::string_view(value, line_end - value);
+}
+
+bool RunfileMap::Matches(size_t line, uint32_t hash, std::string_view key) const {
+  return hashes_[line] == hash && KeyOf(line) == key;
+}
+
+void RunfileMap::Index() const {
+  if (!slots_.empty() || line_starts_.empty()) return;
+  size_t capacity = 16;
+  while (capacity < 2 * line_starts_.size()) capacity *= 2;
+  slots_.assign(capacity, 0);
+  const size_t mask = capacity - 1;
+  for (size_t i = 0; i < line_starts_.size(); ++i) {
+    const uint64_t hash = hashes_[i];
+    for (size_t k = hash & mask;; k = (k + 1) & mask) {
+      const uint64_t slot = slots_[k];
+      if (slot == 0) {
+        slots_[k] = (hash << 32) | (i + 1);
+        ++distinct_;
+        break;
+      }
+      // The first line of a runfile path wins; later ones are not indexed.
+      if ((slot >> 32) == hash && KeyOf((slot & 0xFFFFFFFF) - 1) == KeyOf(i)) break;
+    }
+  }
+}
+
+size_t RunfileMap::size() const {
+  Index();
+  return distinct_;
+}
+
+size_t RunfileMap::Displacement() const {
+  Index();
+  size_t total = 0;
+  const size_t mask = slots_.size() - 1;
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    if (slots_[k] == 0) continue;
+    total += (k - (slots_[k] >> 32)) & mask;
+  }
+  return total;
+}
+
+bool RunfileMap::Find(std::string_view key, std::string_view* real_path) const {
+  if (line_starts_.empty()) return false;
+  const uint32_t hash = static_cast<uint32_t>(KeyedHash(key, hash_key_));
+  if (slots_.empty() && ++lookups_ <= kLookupsBeforeIndex) {
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+      if (Matches(i, hash, key)) {
+        *real_path = ValueOf(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  Index();
+  const size_t mask = slots_.size() - 1;
+  for (size_t k = hash & mask;; k = (k + 1) & mask) {
+    const uint64_t slot = slots_[k];
+    if (slot == 0) return false;
+    if ((slot >> 32) == hash && KeyOf((slot & 0xFFFFFFFF) - 1) == key) {
+      *real_path = ValueOf((slot & 0xFFFFFFFF) - 1);
+      return true;
+    }
+  }
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,84 @@
+// The runfiles MANIFEST: "RUNFILE_PATH REAL_PATH" lines, read in one pass
+// that checks every line and hashes its runfile path. Lookups scan those
+// hashes until enough of them are made to pay for an index. Portable code.
+#ifndef WHARF_LAUNCHER_PORTABLE_RUNFILE_MAP_H_
+#define WHARF_LAUNCHER_PORTABLE_RUNFILE_MAP_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wharf::launcher {
+
+class RunfileMap {
+ public:
+  /// Gives the UTF-8 form of a runfile path that is not valid UTF-8, as
+  /// converting it to UTF-16 and back makes it.
+  using Canonicalize = std::string (*)(const std::string& invalid_utf8);
+
+  /// Bytes that the map keeps, with the function that releases them.
+  using Bytes = std::unique_ptr<const char, void (*)(const char*)>;
+
+  /// Lookups answered by a scan of the hashes before an index is built: a
+  /// Python or Bash target asks for two or three runfiles, a Java target for
+  /// one per class-path entry.
+  static constexpr int kLookupsBeforeIndex = 8;
+
+  /// Takes the MANIFEST's `size` bytes (read in binary; CR LF is a line end
+  /// here, a UTF-8 byte-order mark at the start is skipped) and hashes the
+  /// runfile paths with a hash keyed by `hash_key`, which the caller draws
+  /// at random. On a format error returns false with the offending line in
+  /// `bad_line`.
+  bool Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint64_t hash_key,
+            std::string* bad_line);
+  /// The same for bytes in a string.
+  bool Load(const std::string& bytes, Canonicalize canonicalize, uint64_t hash_key,
+            std::string* bad_line);
+  /// True if the MANIFEST has no lines.
+  bool empty() const { return line_starts_.empty(); }
+  /// Number of distinct runfile paths.
+  size_t size() const;
+  /// The real path (UTF-8 bytes) of the runfile path `key` (UTF-8 bytes);
+  /// the first line of a path wins.
+  bool Find(std::string_view key, std::string_view* real_path) const;
+
+  /// The map's hash of `key` under `hash_key`.
+  static uint64_t Hash(std::string_view key, uint64_t hash_key);
+  /// How far the indexed paths sit from their home slots, in all: what
+  /// indexing cost beyond one probe a path, and what lookups cost. Builds
+  /// the index.
+  size_t Displacement() const;
+
+ private:
+  struct Canonical {
+    uint32_t line;  // index of the line
+    uint32_t offset, length;  // in canonical_text_
+  };
+  uint64_t LineStart(size_t line) const;
+  std::string_view KeyOf(size_t line) const;
+  std::string_view ValueOf(size_t line) const;
+  bool Matches(size_t line, uint32_t hash, std::string_view key) const;
+  void Index() const;
+
+  Bytes bytes_{nullptr, [](const char*) {}};
+  size_t size_ = 0;
+  uint64_t hash_key_ = 0;
+  // Where each line starts, in file order: the low 32 bits, and the first
+  // line of each further 4 GiB (8 bytes a line is most of the map's memory).
+  std::vector<uint32_t> line_starts_;
+  std::vector<uint32_t> first_line_above_;
+  std::vector<uint32_t> hashes_;   // of each line's runfile path
+  std::vector<Canonical> canonical_;  // malformed runfile paths' forms, by line
+  std::string canonical_text_;
+  // Built on demand. Open addressing: line index + 1 in the low half (0 is
+  // empty), the path's hash in the high half.
+  mutable std::vector<uint64_t> slots_;
+  mutable size_t distinct_ = 0;
+  mutable int lookups_ = 0;
+};
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_PORTABLE_RUNFILE_MAP_H_

@@ -1,0 +1,149 @@
+#include "launcher/portable/runfile_map.h"
+
+#include <gtest/gtest.h>
+
+namespace wharf::launcher {
+namespace {
+
+std::string Canonical(const std::string& bytes) { return "<" + bytes + ">"; }
+
+struct Loaded {
+  bool ok;
+  std::string bad_line;
+  RunfileMap map;
+};
+
+Loaded Load(const std::string& bytes, uint64_t hash_key = 0x0123456789abcdefull) {
+  Loaded l;
+  l.ok = l.map.Load(bytes, Canonical, hash_key, &l.bad_line);
+  return l;
+}
+
+std::string Find(const RunfileMap& map, std::string_view key) {
+  std::string_view value;
+  return map.Find(key, &value) ? std::string(value) : "<missing>";
+}
+
+TEST(RunfileMap, LinesAndLookups) {
+  const Loaded l = Load(
+      "ws/a c:\\real\\a\n"
+      "ws/sp c:\\with space\\x y\r\n"
+      "ws/a c:\\second\n"
+      " empty-key\n"
+      "ws/empty \n"
+      "ws/cr c:\\x\r\r\n"
+      "ws/lone\rcr y\n"
+      "WS/a upper\n"
+      "ws\\a backslash\n"
+      "ws/last c:\\last");
+  ASSERT_TRUE(l.ok) << l.bad_line;
+  EXPECT_EQ(Find(l.map, "ws/a"), "c:\\real\\a");
+  EXPECT_EQ(Find(l.map, "ws/sp"), "c:\\with space\\x y");
+  EXPECT_EQ(Find(l.map, ""), "empty-key");
+  EXPECT_EQ(Find(l.map, "ws/empty"), "");
+  EXPECT_EQ(Find(l.map, "ws/cr"), "c:\\x\r");
+  EXPECT_EQ(Find(l.map, "ws/lone\rcr"), "y");
+  EXPECT_EQ(Find(l.map, "WS/a"), "upper");
+  EXPECT_EQ(Find(l.map, "ws\\a"), "backslash");
+  EXPECT_EQ(Find(l.map, "ws/last"), "c:\\last");
+  EXPECT_EQ(Find(l.map, "ws/missing"), "<missing>");
+  // The first lookups scan, later ones use the index: the same answers.
+  for (int i = 0; i < RunfileMap::kLookupsBeforeIndex; ++i) Find(l.map, "ws/missing");
+  EXPECT_EQ(Find(l.map, "ws/a"), "c:\\real\\a");
+  EXPECT_EQ(Find(l.map, "ws/cr"), "c:\\x\r");
+  EXPECT_EQ(Find(l.map, "ws/last"), "c:\\last");
+  EXPECT_EQ(Find(l.map, ""), "empty-key");
+  EXPECT_EQ(Find(l.map, "ws/missing"), "<missing>");
+  EXPECT_EQ(l.map.size(), 9u);  // ten lines, one runfile path twice
+}
+
+TEST(RunfileMap, EmptyFileHasNoLinesAndCrAloneEndsNoLine) {
+  const Loaded empty = Load("");
+  EXPECT_TRUE(empty.ok);
+  EXPECT_TRUE(empty.map.empty());
+  const Loaded cr_only = Load("a b\rc d\r");
+  ASSERT_TRUE(cr_only.ok);
+  EXPECT_EQ(Find(cr_only.map, "a"), "b\rc d\r");
+  EXPECT_EQ(cr_only.map.size(), 1u);
+}
+
+TEST(RunfileMap, FormatErrorsNameTheLine) {
+  const struct {
+    std::string bytes, bad_line;
+  } cases[] = {
+      {"\n", ""},
+      {"a b\n\n", ""},
+      {"a b\n\nc d\n", ""},
+      {"a b\r\n\r\n", ""},
+      {"a b\nnospace\n", "nospace"},
+      {std::string("a b\nk\0 v\n", 9), std::string("k\0 v", 4)},
+      {std::string(1000000, 'x'), std::string(1000000, 'x')},
+  };
+  for (const auto& c : cases) {
+    const Loaded l = Load(c.bytes);
+    EXPECT_FALSE(l.ok) << c.bytes.size();
+    EXPECT_EQ(l.bad_line, c.bad_line);
+  }
+}
+
+TEST(RunfileMap, MalformedUtf8KeysAreComparedInTheirConvertedForm) {
+  const Loaded l = Load("k\xff v1\nk\xff v2\nok\xC3\xA9 v3\n");
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(Find(l.map, "<k\xff>"), "v1");
+  EXPECT_EQ(Find(l.map, "ok\xC3\xA9"), "v3");
+  EXPECT_EQ(l.map.size(), 2u);
+}
+
+TEST(RunfileMap, AByteOrderMarkCountsOnlyAtTheStart) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const Loaded l = Load(bom + "ws/first a\n" + bom + "ws/second b\nws/third " + bom + "c\n");
+  ASSERT_TRUE(l.ok) << l.bad_line;
+  EXPECT_EQ(Find(l.map, "ws/first"), "a");
+  EXPECT_EQ(Find(l.map, bom + "ws/first"), "<missing>");
+  EXPECT_EQ(Find(l.map, "ws/second"), "<missing>");
+  EXPECT_EQ(Find(l.map, bom + "ws/second"), "b");
+  EXPECT_EQ(Find(l.map, "ws/third"), bom + "c");
+  EXPECT_TRUE(Load(bom).map.empty());
+  const Loaded bad = Load(bom + "nospace\n");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.bad_line, "nospace");
+}
+
+// Runfile paths picked so that they all share one home slot under one key:
+// what a MANIFEST written against a known hash would hold.
+std::string CraftedManifest(uint64_t hash_key, size_t lines, size_t slots) {
+  std::string manifest;
+  for (uint64_t candidate = 0, found = 0; found < lines; ++candidate) {
+    const std::string path = "ws/p" + std::to_string(candidate);
+    if ((RunfileMap::Hash(path, hash_key) & (slots - 1)) != 0) continue;
+    manifest += path + " c:\\r\n";
+    ++found;
+  }
+  return manifest;
+}
+
+TEST(RunfileMap, PathsAimedAtOneSlotCostLinearTimeUnderAnotherKey) {
+  // 600 lines give a table of 2048 slots.
+  const size_t lines = 600, slots = 2048;
+  const uint64_t aimed_at = 0x1111, drawn = 0x2222;
+  const std::string manifest = CraftedManifest(aimed_at, lines, slots);
+  const Loaded hit = Load(manifest, aimed_at);
+  ASSERT_TRUE(hit.ok);
+  ASSERT_EQ(hit.map.size(), lines);
+  // Under the key they were aimed at they pile up: quadratic.
+  EXPECT_EQ(hit.map.Displacement(), lines * (lines - 1) / 2);
+  // Under any other key they spread like ordinary paths.
+  for (uint64_t key : {drawn, uint64_t{0}, ~uint64_t{0}}) {
+    const Loaded spread = Load(manifest, key);
+    ASSERT_TRUE(spread.ok);
+    EXPECT_LT(spread.map.Displacement(), lines) << key;
+  }
+  // Many more lines of one shape cost about as much per line.
+  std::string ordinary;
+  for (size_t i = 0; i < 20 * lines; ++i) ordinary += "ws/p" + std::to_string(i) + " c:\\r\n";
+  const Loaded big = Load(ordinary, drawn);
+  EXPECT_LT(big.map.Displacement(), 20 * lines);
+}
+
+}  // namespace
+}  // namespace wharf::launcher

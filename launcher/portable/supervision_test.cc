@@ -1,0 +1,42 @@
+#include "launcher/portable/supervision.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace wharf::launcher {
+namespace {
+
+struct FakeSupervisor : ChildSupervisor {
+  void ReleaseChildFromJob() override { calls += "release "; }
+  void WaitForChild() override { calls += "wait "; }
+  std::string calls;
+};
+
+TEST(Supervision, ControlEvents) {
+  const struct {
+    uint32_t event;
+    bool handled;
+    std::string calls;
+  } cases[] = {
+      {kCtrlC, true, ""},
+      {kCtrlBreak, true, ""},
+      {kConsoleClose, true, "release wait "},
+      {kLogoff, true, "release wait "},
+      {kShutdown, true, "release wait "},
+      {3, false, ""},
+      {99, false, ""},
+  };
+  for (const auto& c : cases) {
+    FakeSupervisor child;
+    EXPECT_EQ(HandleControlEvent(c.event, &child), c.handled) << c.event;
+    EXPECT_EQ(child.calls, c.calls) << c.event;
+  }
+  // Once the child has ended, Ctrl-C still finds the launcher finishing; the
+  // other events are left to the system.
+  EXPECT_TRUE(HandleControlEvent(kCtrlC, nullptr));
+  EXPECT_FALSE(HandleControlEvent(kConsoleClose, nullptr));
+}
+
+}  // namespace
+}  // namespace wharf::launcher

@@ -1,0 +1,223 @@
+// Portable code: no system calls.
+#include "src/main/cpp/util/portable/path_windows.h"
+
+#include <cwctype>
+#include <vector>
+
+namespace cobalt_util {
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool IsLetter(wchar_t c) { return std::iswalpha(static_cast<wint_t>(c)) != 0; }
+bool IsAsciiLetter(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+bool StartsWithNulLetters(const std::wstring& p) {
+  return p.size() >= 3 && (p[0] == L'N' || p[0] == L'n') &&
+         (p[1] == L'U' || p[1] == L'u') && (p[2] == L'L' || p[2] == L'l');
+}
+bool IsDriveRootAt(const std::wstring& p, size_t i) {
+  return p.size() >= i + 3 && IsLetter(p[i]) && p[i + 1] == L':' && IsSeparator(p[i + 2]);
+}
+bool EndsWith(const std::wstring& s, const wchar_t* suffix) {
+  const std::wstring x(suffix);
+  return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
+}
+bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
+  return s.compare(0, std::char_traits<wchar_t>::length(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+bool HasNamespacePrefix(const wchar_t* p) {
+  if (p[0] != L'\\') return false;
+  if (p[1] == L'\\') {
+    if (p[2] != L'?' && p[2] != L'.') return false;
+  } else if (p[1] == L'?') {
+    if (p[2] != L'?') return false;
+  } else {
+    return false;
+  }
+  return p[3] == L'\\';
+}
+
+bool HasNamespacePrefix(const std::wstring& path) { return HasNamespacePrefix(path.c_str()); }
+
+const wchar_t* SkipNamespacePrefix(const wchar_t* path) {
+  return HasNamespacePrefix(path) ? path + 4 : path;
+}
+
+void AddNamespacePrefixIfLong(std::wstring* path) {
+  if (path->size() >= 260 && !HasNamespacePrefix(*path)) path->insert(0, L"\\\\?\\");
+}
+
+std::wstring WithNamespacePrefix(const std::wstring& path) {
+  if (path.empty() || StartsWithNulLetters(path) || HasNamespacePrefix(path)) return path;
+  return L"\\\\?\\" + path;
+}
+
+bool IsNullDevicePath(const wchar_t* path) {
+  if (path == nullptr || path[0] == L'\0') return false;
+  const std::wstring p(path);
+  return p == L"/dev/null" || (p.size() == 3 && StartsWithNulLetters(p));
+}
+
+bool IsAbsolutePathW(const std::wstring& p) {
+  if (!p.empty() && IsSeparator(p[0])) return true;
+  if (IsDriveRootAt(p, 0)) return true;
+  return HasNamespacePrefix(p) && IsDriveRootAt(p, 4);
+}
+
+bool IsRootPathW(const std::wstring& p) {
+  if (p.size() == 1) return IsSeparator(p[0]);
+  if (p.size() == 3) return IsDriveRootAt(p, 0);
+  if (p.size() == 7) return HasNamespacePrefix(p) && IsDriveRootAt(p, 4);
+  return false;
+}
+
+bool IsCleanAbsolutePath(const std::wstring& p) {
+  if (p.empty()) return false;
+  if (StartsWithNulLetters(p)) return true;
+  if (p.find(L'/') != std::wstring::npos) return false;
+  const size_t start = HasNamespacePrefix(p) ? 4 : 0;
+  if (!(p.size() >= start + 3 && IsLetter(p[start]) && p[start + 1] == L':' &&
+        p[start + 2] == L'\\')) {
+    return false;
+  }
+  if (StartsWith(p, L".\\") || StartsWith(p, L"..\\")) return false;
+  if (p.find(L"\\.\\") != std::wstring::npos || p.find(L"\\..\\") != std::wstring::npos) {
+    return false;
+  }
+  return !EndsWith(p, L"\\.") && !EndsWith(p, L"\\..");
+}
+
+std::wstring SimplifyPathW(const std::wstring& path) {
+  if (path.empty()) return path;
+  size_t i = HasNamespacePrefix(path) ? 4 : 0;
+  std::vector<std::wstring> list;
+  bool drive = false;
+  bool lone_dot = false;
+  bool first = true;
+  while (i < path.size()) {
+    while (i < path.size() && IsSeparator(path[i])) ++i;
+    if (i >= path.size()) break;
+    size_t end = i;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::wstring segment = path.substr(i, end - i);
+    i = end;
+    if (first) {
+      first = false;
+      if (segment.size() == 2 && IsAsciiLetter(segment[0]) && segment[1] == L':') {
+        drive = true;
+      } else if (segment == L".") {
+        lone_dot = true;
+      }
+      list.push_back(std::move(segment));
+      continue;
+    }
+    if (segment == L".") {
+      if (list.empty()) {
+        list.push_back(std::move(segment));
+        lone_dot = true;
+      }
+      continue;
+    }
+    if (lone_dot) list.clear();
+    lone_dot = false;
+    if (segment == L"..") {
+      if (list.empty() || list.back() == L"..") {
+        list.push_back(std::move(segment));
+      } else if (drive && list.size() == 1) {
+        // ".." above a drive root stays at the root.
+      } else {
+        list.pop_back();
+      }
+    } else {
+      list.push_back(std::move(segment));
+    }
+  }
+  std::wstring result;
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (k > 0) result.push_back(L'\\');
+    result += list[k];
+  }
+  if (drive && list.size() == 1) result.push_back(L'\\');
+  return result;
+}
+
+std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path) {
+  if (path.empty()) return {};
+  const size_t k = path.find_last_of(L"/\\");
+  if (k == std::wstring::npos) return {std::wstring(), path};
+  if ((k == 2 || k == 6) && IsRootPathW(path.substr(0, k + 1))) {
+    return {path.substr(0, k + 1), path.substr(k + 1)};
+  }
+  if (k == 0) return {path.substr(0, 1), path.substr(1)};
+  return {path.substr(0, k), path.substr(k + 1)};
+}
+
+char DriveLetterOf(const std::wstring& current_directory) {
+  wchar_t c = *SkipNamespacePrefix(current_directory.c_str());
+  if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  return static_cast<char>(c);
+}
+
+bool AsWindowsPath(const std::wstring& input, const WorkingDirectory& cwd,
+                   std::wstring* result, std::string* error) {
+  if (input.empty()) {
+    result->clear();
+    return true;
+  }
+  if (IsNullDevicePath(input.c_str())) {
+    *result = L"NUL";
+    return true;
+  }
+  if (HasNamespacePrefix(input)) {
+    *result = input.c_str();  // up to the first NUL
+    return true;
+  }
+  auto fail = [error](const char* text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (input.size() > 1 && IsSeparator(input[0]) && IsSeparator(input[1])) {
+    return fail("network paths are unsupported");
+  }
+  if (input.size() >= 2 && IsLetter(input[0]) && input[1] == L':' &&
+      (input.size() < 3 || !IsSeparator(input[2]))) {
+    return fail("working-directory relative paths are unsupported");
+  }
+  if (input[0] == L'/') return fail("Unix-style paths are unsupported");
+  std::wstring path = input;
+  if (path[0] == L'\\') {
+    path.insert(0, 1, L':');
+    path.insert(0, 1, static_cast<wchar_t>(DriveLetterOf(cwd.Get())));
+  }
+  *result = SimplifyPathW(path);
+  return true;
+}
+
+bool MakeAbsoluteWindowsPath(const std::wstring& path, const WorkingDirectory& cwd,
+                             std::wstring* result, std::string* error) {
+  if (path.empty()) {
+    result->clear();
+    return true;
+  }
+  if (IsNullDevicePath(path.c_str())) {
+    *result = L"NUL";
+    return true;
+  }
+  std::wstring converted;
+  if (!AsWindowsPath(path, cwd, &converted, error)) return false;
+  if (!IsAbsolutePathW(converted)) {
+    if (converted.empty() || converted == L".") {
+      converted = cwd.Get();
+    } else {
+      converted = cwd.Get() + L"\\" + converted;
+    }
+  }
+  *result = L"\\\\?\\" + SimplifyPathW(converted);
+  return true;
+}
+
+}  // namespace cobalt_util

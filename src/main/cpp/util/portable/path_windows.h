@@ -1,0 +1,53 @@
+// Windows path syntax: prefixes, predicates, simplification and conversion.
+// Portable code: the current directory comes in through WorkingDirectory.
+#ifndef COBALT_UTIL_PORTABLE_PATH_WINDOWS_H_
+#define COBALT_UTIL_PORTABLE_PATH_WINDOWS_H_
+
+#include <string>
+#include <utility>
+
+namespace cobalt_util {
+
+/// Supplies the current directory (lowercased) when a conversion needs it.
+class WorkingDirectory {
+ public:
+  virtual ~WorkingDirectory() = default;
+  /// The current directory, lowercased; may end the process if unknown.
+  virtual std::wstring Get() const = 0;
+};
+
+/// True if `path` begins with "\\?\", "\\.\" or "\??\".
+bool HasNamespacePrefix(const wchar_t* path);
+/// True if `path` begins with a namespace prefix.
+bool HasNamespacePrefix(const std::wstring& path);
+/// `path` advanced past its namespace prefix, if it has one.
+const wchar_t* SkipNamespacePrefix(const wchar_t* path);
+/// Puts "\\?\" in front of a path of 260 or more characters without a prefix.
+void AddNamespacePrefixIfLong(std::wstring* path);
+/// A copy with "\\?\" in front, unless empty, NUL-like or already prefixed.
+std::wstring WithNamespacePrefix(const std::wstring& path);
+/// True for "/dev/null" and for "NUL" in any letter case.
+bool IsNullDevicePath(const wchar_t* path);
+/// True if the path begins with "/", "\", "X:\" or a prefixed "X:\".
+bool IsAbsolutePathW(const std::wstring& path);
+/// True if the path is exactly "/", "\", "X:\" or a prefixed "X:\".
+bool IsRootPathW(const std::wstring& path);
+/// True if absolute, drive-based, backslash-only and without "." or "..".
+bool IsCleanAbsolutePath(const std::wstring& path);
+/// Drops the prefix and "." segments, resolves "..", joins with "\".
+std::wstring SimplifyPathW(const std::wstring& path);
+/// The directory part and the last component.
+std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path);
+/// The lowercase drive letter of a current directory.
+char DriveLetterOf(const std::wstring& current_directory);
+
+/// Windows form of `path` (still relative if it was); false with `error`.
+bool AsWindowsPath(const std::wstring& path, const WorkingDirectory& cwd,
+                   std::wstring* result, std::string* error);
+/// Absolute, simplified, "\\?\"-prefixed form; false with `error`.
+bool MakeAbsoluteWindowsPath(const std::wstring& path, const WorkingDirectory& cwd,
+                             std::wstring* result, std::string* error);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_UTIL_PORTABLE_PATH_WINDOWS_H_

@@ -1,0 +1,200 @@
+#include "src/main/cpp/util/portable/path_windows.h"
+
+#include <gtest/gtest.h>
+
+namespace cobalt_util {
+namespace {
+
+class FixedDirectory : public WorkingDirectory {
+ public:
+  explicit FixedDirectory(std::wstring dir) : dir_(std::move(dir)) {}
+  std::wstring Get() const override {
+    ++calls;
+    return dir_;
+  }
+  mutable int calls = 0;
+
+ private:
+  std::wstring dir_;
+};
+
+TEST(PathWindows, NamespacePrefixes) {
+  for (const wchar_t* p : {L"\\\\?\\c:\\x", L"\\\\.\\pipe", L"\\??\\c:", L"\\\\?\\"}) {
+    EXPECT_TRUE(HasNamespacePrefix(p)) << p;
+  }
+  for (const wchar_t* p : {L"", L"\\", L"\\\\?", L"\\\\server\\s", L"\\?\\c", L"//?/c:/"}) {
+    EXPECT_FALSE(HasNamespacePrefix(p)) << p;
+  }
+  const wchar_t* prefixed = L"\\\\?\\c:\\x";
+  EXPECT_EQ(SkipNamespacePrefix(prefixed), prefixed + 4);
+  const wchar_t* plain = L"c:\\x";
+  EXPECT_EQ(SkipNamespacePrefix(plain), plain);
+
+  std::wstring p259 = L"c:\\" + std::wstring(256, L'a');
+  std::wstring p260 = p259 + L"a";
+  AddNamespacePrefixIfLong(&p259);
+  AddNamespacePrefixIfLong(&p260);
+  EXPECT_EQ(p259.size(), 259u);
+  EXPECT_EQ(p260, L"\\\\?\\c:\\" + std::wstring(257, L'a'));
+  std::wstring prefixed_long = L"\\\\?\\c:\\" + std::wstring(400, L'a');
+  const std::wstring before = prefixed_long;
+  AddNamespacePrefixIfLong(&prefixed_long);
+  EXPECT_EQ(prefixed_long, before);
+
+  EXPECT_EQ(WithNamespacePrefix(L"c:\\a"), L"\\\\?\\c:\\a");
+  EXPECT_EQ(WithNamespacePrefix(L""), L"");
+  EXPECT_EQ(WithNamespacePrefix(L"nul"), L"nul");
+  EXPECT_EQ(WithNamespacePrefix(L"NULlify"), L"NULlify");
+  EXPECT_EQ(WithNamespacePrefix(L"\\\\.\\x"), L"\\\\.\\x");
+}
+
+TEST(PathWindows, NullDevice) {
+  for (const wchar_t* p : {L"/dev/null", L"NUL", L"nul", L"nUl"}) EXPECT_TRUE(IsNullDevicePath(p)) << p;
+  for (const wchar_t* p : {L"", L"/dev/null/x", L"/dev/nul", L"nul.txt", L"nu"}) {
+    EXPECT_FALSE(IsNullDevicePath(p)) << p;
+  }
+  EXPECT_FALSE(IsNullDevicePath(nullptr));
+}
+
+TEST(PathWindows, AbsoluteAndRoot) {
+  const struct {
+    const wchar_t* path;
+    bool absolute, root;
+  } cases[] = {
+      {L"\\foo", true, false},      {L"/usr/bin", true, false},   {L"\\\\server\\share", true, false},
+      {L"c:/x", true, false},       {L"\\\\?\\c:\\x", true, false}, {L"c:foo", false, false},
+      {L"c:", false, false},        {L"foo", false, false},       {L"", false, false},
+      {L"\\", true, true},          {L"/", true, true},           {L"c:\\", true, true},
+      {L"C:/", true, true},         {L"\\\\?\\c:\\", true, true},  {L"c:\\foo", true, false},
+      {L"\\\\?\\c:", true, false},  {L"1:\\", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAbsolutePathW(c.path), c.absolute) << c.path;
+    EXPECT_EQ(IsRootPathW(c.path), c.root) << c.path;
+  }
+}
+
+TEST(PathWindows, CleanAbsolutePath) {
+  for (const wchar_t* p : {L"c:\\a\\b", L"\\\\?\\c:\\a", L"nul", L"Nullify", L"c:\\a\\\\b\\", L"c:\\"}) {
+    EXPECT_TRUE(IsCleanAbsolutePath(p)) << p;
+  }
+  for (const wchar_t* p : {L"", L"c:/a", L"c:\\a\\.\\b", L"c:\\a\\..", L"c:\\.a\\b\\.", L"a\\b",
+                           L"\\\\.\\c:\\a", L"c:", L"\\a", L"c:\\a\\."}) {
+    EXPECT_FALSE(IsCleanAbsolutePath(p)) << p;
+  }
+}
+
+TEST(PathWindows, Simplify) {
+  const struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } cases[] = {
+      {L"c:\\foo\\.\\bar\\..\\baz", L"c:\\foo\\baz"},
+      {L"c:\\..", L"c:\\"},
+      {L"c:", L"c:\\"},
+      {L"\\\\?\\c:\\foo\\", L"c:\\foo"},
+      {L"a/b//c/", L"a\\b\\c"},
+      {L"foo\\..", L""},
+      {L"foo\\..\\..", L".."},
+      {L"..\\..", L"..\\.."},
+      {L".", L"."},
+      {L"./.", L"."},
+      {L"./foo", L"foo"},
+      {L"./..", L".."},
+      {L"", L""},
+      {L"\\foo", L"foo"},
+      {L"c:\\a\\..\\..\\b", L"c:\\b"},
+      {L"C:\\Mixed\\Case", L"C:\\Mixed\\Case"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SimplifyPathW(c.in), c.out) << c.in;
+}
+
+TEST(PathWindows, SplitDirAndBase) {
+  const struct {
+    const wchar_t* in;
+    const wchar_t* dir;
+    const wchar_t* base;
+  } cases[] = {
+      {L"c:\\foo", L"c:\\", L"foo"},           {L"c:\\foo\\bar", L"c:\\foo", L"bar"},
+      {L"\\\\?\\c:\\foo", L"\\\\?\\c:\\", L"foo"}, {L"\\foo", L"\\", L"foo"},
+      {L"foo\\", L"foo", L""},                 {L"foo", L"", L"foo"},
+      {L"", L"", L""},                         {L"a/b", L"a", L"b"},
+  };
+  for (const auto& c : cases) {
+    const auto [dir, base] = SplitDirAndBaseW(c.in);
+    EXPECT_EQ(dir, c.dir) << c.in;
+    EXPECT_EQ(base, c.base) << c.in;
+  }
+}
+
+TEST(PathWindows, AsWindowsPath) {
+  const FixedDirectory cwd(L"c:\\work");
+  const struct {
+    const wchar_t* in;
+    bool ok;
+    const wchar_t* out;
+    const char* error;
+  } cases[] = {
+      {L"//server/share", false, L"", "network paths are unsupported"},
+      {L"\\\\server\\share", false, L"", "network paths are unsupported"},
+      {L"c:", false, L"", "working-directory relative paths are unsupported"},
+      {L"c:foo", false, L"", "working-directory relative paths are unsupported"},
+      {L"/c/foo", false, L"", "Unix-style paths are unsupported"},
+      {L"/", false, L"", "Unix-style paths are unsupported"},
+      {L"\\foo\\..\\bar", true, L"c:\\bar", ""},
+      {L"/dev/null", true, L"NUL", ""},
+      {L"nul", true, L"NUL", ""},
+      {L"\\\\?\\C:\\A\\..\\B", true, L"\\\\?\\C:\\A\\..\\B", ""},
+      {L"a/./b/../c", true, L"a\\c", ""},
+      {L"", true, L"", ""},
+      {L"D:/x/y", true, L"D:\\x\\y", ""},
+  };
+  for (const auto& c : cases) {
+    std::wstring out = L"untouched";
+    std::string error;
+    EXPECT_EQ(AsWindowsPath(c.in, cwd, &out, &error), c.ok) << c.in;
+    EXPECT_EQ(out, c.ok ? c.out : L"untouched") << c.in;
+    EXPECT_EQ(error, c.error) << c.in;
+  }
+}
+
+TEST(PathWindows, MakeAbsolute) {
+  const FixedDirectory cwd(L"c:\\work");
+  const struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } cases[] = {
+      {L"foo/bar", L"\\\\?\\c:\\work\\foo\\bar"},
+      {L".", L"\\\\?\\c:\\work"},
+      {L"\\\\?\\C:\\A\\..\\B", L"\\\\?\\C:\\B"},
+      {L"", L""},
+      {L"NUL", L"NUL"},
+      {L"..\\..\\x", L"\\\\?\\c:\\x"},
+      {L"D:\\a\\\\b\\", L"\\\\?\\D:\\a\\b"},
+      {L"foo\\..", L"\\\\?\\c:\\work"},
+  };
+  for (const auto& c : cases) {
+    std::wstring out;
+    std::string error;
+    EXPECT_TRUE(MakeAbsoluteWindowsPath(c.in, cwd, &out, &error)) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+  std::wstring out;
+  std::string error;
+  EXPECT_FALSE(MakeAbsoluteWindowsPath(L"/usr/bin/bash", cwd, &out, &error));
+  EXPECT_EQ(error, "Unix-style paths are unsupported");
+}
+
+TEST(PathWindows, TheCurrentDirectoryIsAskedOnlyWhenNeeded) {
+  const FixedDirectory cwd(L"d:\\w");
+  std::wstring out;
+  std::string error;
+  MakeAbsoluteWindowsPath(L"c:\\abs", cwd, &out, &error);
+  EXPECT_EQ(cwd.calls, 0);
+  AsWindowsPath(L"\\rooted", cwd, &out, &error);
+  EXPECT_EQ(out, L"d:\\rooted");
+  EXPECT_EQ(DriveLetterOf(L"\\\\?\\X:\\dir"), 'x');
+}
+
+}  // namespace
+}  // namespace cobalt_util

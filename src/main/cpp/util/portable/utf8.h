@@ -1,0 +1,35 @@
+// UTF-8 <-> wide text and the C runtime's text-mode line ends, without system
+// calls. Wide text is UTF-16 on Windows and UTF-32 on Linux.
+#ifndef COBALT_UTIL_PORTABLE_UTF8_H_
+#define COBALT_UTIL_PORTABLE_UTF8_H_
+
+#include <string>
+#include <string_view>
+
+namespace cobalt_util {
+
+/// Decodes UTF-8; each malformed sequence becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+
+/// Encodes wide text as UTF-8; a lone surrogate becomes U+FFFD.
+std::string WideToUtf8(std::wstring_view wide);
+
+/// Encodes wide text as UTF-8; false, leaving `utf8` alone, if the text holds
+/// a lone surrogate (which has no UTF-8 form).
+bool WideToUtf8Exact(std::wstring_view wide, std::string* utf8);
+
+/// True if `bytes` is well-formed UTF-8 (no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+/// The decimal digits of `value` as wide text (std::to_wstring would bring in
+/// the C runtime's formatted printing).
+std::wstring DecimalWide(long long value);
+
+/// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
+std::string ToTextModeLineEnds(std::string_view text);
+/// The same for wide text.
+std::wstring ToTextModeLineEnds(std::wstring_view text);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_UTIL_PORTABLE_UTF8_H_
