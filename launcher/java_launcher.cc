@@ -7,6 +7,7 @@
 #include "launcher/portable/java_args.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
+#include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/utf8.h"
@@ -138,10 +139,8 @@ void JavaBinaryLauncher::MakeRunJunctionDirectory(const std::wstring& base, cons
     cobalt_util::MakeDirectoriesW(base);
     // Another run may remove an empty base between the two calls: then the
     // directory cannot be made and the base is made again.
-    if (!::CreateDirectoryW(AbsolutePathOrExit(dir).c_str(), nullptr)) continue;
-    run_lock_.reset(::CreateFileW(AbsolutePathOrExit(dir + L"\\" + kLockName).c_str(),
-                                  GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!cobalt_util::MakeNewDirectoryW(AbsolutePathOrExit(dir))) continue;
+    run_lock_ = cobalt_util::CreateLockFile(AbsolutePathOrExit(dir + L"\\" + kLockName));
     if (run_lock_.valid()) {
       run_junction_dir_ = dir;
       return;

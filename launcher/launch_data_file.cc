@@ -3,10 +3,8 @@
 #include "launcher/portable/launch_data.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
-#include "launcher/windows_file.h"
-#include "src/main/cpp/util/scoped_handle.h"
+#include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/strings.h"
-#include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
 namespace {
@@ -35,16 +33,13 @@ bool Report(const LaunchDataError& error) {
 
 bool LoadLaunchData(const std::wstring& path, LaunchInfoMap* map) {
   const std::wstring absolute = AbsolutePathOrExit(path);
-  // The running executable is open already, so no sharing restriction.
-  cobalt_util::ScopedFileHandle file(::CreateFileW(
-      absolute.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  cobalt_util::ScopedFileHandle file = cobalt_util::OpenForReading(absolute);
   LaunchDataError error;
   if (!file.valid()) {
     error.kind = LaunchDataError::kCannotOpen;
     return Report(error);
   }
-  WindowsRandomAccessFile reader(file.get());
+  cobalt_util::WindowsFile reader(std::move(file));
   std::string block;
   if (!ReadLaunchBlock(&reader, &block, &error)) return Report(error);
   MapSink sink(map);

@@ -6,9 +6,9 @@
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
 #include "launcher/process.h"
+#include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/portable/path_windows.h"
-#include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
@@ -33,23 +33,6 @@ bool ReadPathVariable(const wchar_t* name, std::wstring* value) {
 
 std::string CanonicalUtf8(const std::string& bytes) {
   return cobalt_util::WstringToCstring(cobalt_util::CstringToWstring(bytes));
-}
-
-// The file's bytes, mapped rather than copied: a MANIFEST can be hundreds of
-// megabytes and is read once, front to back.
-bool MapWholeFile(HANDLE file, RunfileMap::Bytes* bytes, size_t* size) {
-  LARGE_INTEGER file_size;
-  if (!::GetFileSizeEx(file, &file_size)) return false;
-  *size = static_cast<size_t>(file_size.QuadPart);
-  if (*size == 0) return true;  // nothing to map
-  cobalt_util::ScopedKernelHandle mapping(
-      ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
-  if (!mapping.valid()) return false;
-  const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
-  if (view == nullptr) return false;
-  *bytes = RunfileMap::Bytes(static_cast<const char*>(view),
-                             [](const char* p) { ::UnmapViewOfFile(p); });
-  return true;
 }
 
 }  // namespace
@@ -114,18 +97,14 @@ std::wstring BinaryLauncherBase::GetRunfilesDir(const std::wstring& path) {
 }
 
 void BinaryLauncherBase::LoadRunfileMap(const std::wstring& manifest) {
-  const std::wstring absolute = AbsolutePathOrExit(manifest);
-  cobalt_util::ScopedFileHandle file(::CreateFileW(
-      absolute.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  RunfileMap::Bytes bytes(nullptr, [](const char*) {});
-  size_t size = 0;
-  if (!file.valid() || !MapWholeFile(file.get(), &bytes, &size)) {
+  // Mapped rather than copied: a MANIFEST can be hundreds of megabytes and is
+  // read once, front to back.
+  if (!manifest_bytes.Open(AbsolutePathOrExit(manifest))) {
     FatalLauncherError(L"Couldn't open MANIFEST file: %s", manifest.c_str());
   }
-  file.reset();
   std::string bad_line;
-  if (!runfile_map.Load(std::move(bytes), size, CanonicalUtf8, RandomHashKey(), &bad_line)) {
+  if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
+                        RandomHashKey(), &bad_line)) {
     FatalLauncherError(L"Wrong MANIFEST format at line: %s",
                        cobalt_util::CstringToWstring(bad_line).c_str());
   }

@@ -9,6 +9,7 @@
 
 #include "launcher/launch_data_file.h"
 #include "launcher/portable/runfile_map.h"
+#include "src/main/cpp/util/file_io.h"
 
 namespace wharf::launcher {
 
@@ -56,6 +57,7 @@ class BinaryLauncherBase {
   std::wstring runfiles_root;
   std::vector<std::wstring> launcher_args;
   std::wstring workspace_name;
+  cobalt_util::MappedFile manifest_bytes;  // what runfile_map reads
   RunfileMap runfile_map;
   bool symlink_runfiles_enabled;
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "src/main/cpp/util/portable/random_access_file.h"
+
 namespace wharf::launcher {
 
 /// Why a launch data block could not be read; formats take two "%hs".
@@ -36,15 +38,7 @@ const wchar_t* LaunchDataErrorFormat(LaunchDataError::Kind kind);
 /// The message for `error` as UTF-8 text.
 std::string LaunchDataErrorText(const LaunchDataError& error);
 
-/// A file read at explicit offsets.
-class RandomAccessFile {
- public:
-  virtual ~RandomAccessFile() = default;
-  /// The file's size in bytes.
-  virtual bool Size(uint64_t* size) = 0;
-  /// Reads exactly `size` bytes at `offset`.
-  virtual bool ReadAt(uint64_t offset, void* buffer, size_t size) = 0;
-};
+using cobalt_util::RandomAccessFile;
 
 /// Reads the block before the size trailer into `block`: the trailer is the
 /// file's last 8 bytes, or the 8 before a certificate table that ends the

@@ -103,18 +103,10 @@ BlockMasks Classify(const char* p) {
 
 uint64_t RunfileMap::Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
 
-bool RunfileMap::Load(const std::string& bytes, Canonicalize canonicalize, uint64_t hash_key,
+bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key,
                       std::string* bad_line) {
-  char* copy = new char[bytes.size() + 1];
-  bytes.copy(copy, bytes.size());
-  return Load(Bytes(copy, [](const char* p) { delete[] p; }), bytes.size(), canonicalize, hash_key,
-              bad_line);
-}
-
-bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint64_t hash_key,
-                      std::string* bad_line) {
-  bytes_ = std::move(bytes);
-  size_ = size;
+  bytes_ = bytes;
+  const size_t size = bytes.size();
   hash_key_ = hash_key;
   line_starts_.clear();
   first_line_above_.clear();
@@ -124,7 +116,7 @@ bool RunfileMap::Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint6
   slots_.clear();
   distinct_ = 0;
   lookups_ = 0;
-  const char* const data = bytes_.get();
+  const char* const data = bytes_.data();
   const size_t n = size;
   // Editors that save UTF-8 with a byte-order mark put one at the very start;
   // it is not part of the first runfile path.
@@ -207,13 +199,13 @@ std::string_view RunfileMap::KeyOf(size_t line) const {
       return std::string_view(canonical_text_.data() + canonical_[lo].offset, canonical_[lo].length);
     }
   }
-  const char* begin = bytes_.get() + LineStart(line);
-  return std::string_view(begin, FindByte(begin, bytes_.get() + size_, ' ') - begin);
+  const char* begin = bytes_.data() + LineStart(line);
+  return std::string_view(begin, FindByte(begin, bytes_.data() + bytes_.size(), ' ') - begin);
 }
 
 std::string_view RunfileMap::ValueOf(size_t line) const {
-  const char* const end = bytes_.get() + size_;
-  const char* value = FindByte(bytes_.get() + LineStart(line), end, ' ') + 1;
+  const char* const end = bytes_.data() + bytes_.size();
+  const char* value = FindByte(bytes_.data() + LineStart(line), end, ' ') + 1;
   const char* line_end = FindByte(value, end, '\n');
   if (line_end != end && line_end > value && line_end[-1] == '\r') --line_end;
   return std::string_view(value, line_end - value);

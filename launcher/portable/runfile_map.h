@@ -5,7 +5,6 @@
 #define WHARF_LAUNCHER_PORTABLE_RUNFILE_MAP_H_
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,24 +17,18 @@ class RunfileMap {
   /// converting it to UTF-16 and back makes it.
   using Canonicalize = std::string (*)(const std::string& invalid_utf8);
 
-  /// Bytes that the map keeps, with the function that releases them.
-  using Bytes = std::unique_ptr<const char, void (*)(const char*)>;
-
   /// Lookups answered by a scan of the hashes before an index is built: a
   /// Python or Bash target asks for two or three runfiles, a Java target for
   /// one per class-path entry.
   static constexpr int kLookupsBeforeIndex = 8;
 
-  /// Takes the MANIFEST's `size` bytes (read in binary; CR LF is a line end
-  /// here, a UTF-8 byte-order mark at the start is skipped) and hashes the
-  /// runfile paths with a hash keyed by `hash_key`, which the caller draws
-  /// at random. On a format error returns false with the offending line in
+  /// Reads the MANIFEST's bytes (in binary; CR LF is a line end here, a
+  /// UTF-8 byte-order mark at the start is skipped) and hashes the runfile
+  /// paths with a hash keyed by `hash_key`, which the caller draws at random.
+  /// The map refers to `bytes` for as long as it is used: the caller keeps
+  /// them. On a format error returns false with the offending line in
   /// `bad_line`.
-  bool Load(Bytes bytes, size_t size, Canonicalize canonicalize, uint64_t hash_key,
-            std::string* bad_line);
-  /// The same for bytes in a string.
-  bool Load(const std::string& bytes, Canonicalize canonicalize, uint64_t hash_key,
-            std::string* bad_line);
+  bool Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key, std::string* bad_line);
   /// True if the MANIFEST has no lines.
   bool empty() const { return line_starts_.empty(); }
   /// Number of distinct runfile paths.
@@ -62,8 +55,7 @@ class RunfileMap {
   bool Matches(size_t line, uint32_t hash, std::string_view key) const;
   void Index() const;
 
-  Bytes bytes_{nullptr, [](const char*) {}};
-  size_t size_ = 0;
+  std::string_view bytes_;
   uint64_t hash_key_ = 0;
   // Where each line starts, in file order: the low 32 bits, and the first
   // line of each further 4 GiB (8 bytes a line is most of the map's memory).

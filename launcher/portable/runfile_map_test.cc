@@ -7,17 +7,19 @@ namespace {
 
 std::string Canonical(const std::string& bytes) { return "<" + bytes + ">"; }
 
+// The map refers to the bytes it read: they live as long as it does.
 struct Loaded {
-  bool ok;
+  explicit Loaded(std::string manifest, uint64_t hash_key) : bytes(std::move(manifest)) {
+    ok = map.Load(bytes, Canonical, hash_key, &bad_line);
+  }
+  Loaded(const Loaded&) = delete;  // a moved string could move its bytes
+  std::string bytes;
+  bool ok = false;
   std::string bad_line;
   RunfileMap map;
 };
 
-Loaded Load(const std::string& bytes, uint64_t hash_key = 0x0123456789abcdefull) {
-  Loaded l;
-  l.ok = l.map.Load(bytes, Canonical, hash_key, &l.bad_line);
-  return l;
-}
+Loaded Load(const std::string& bytes, uint64_t hash_key = 0x0123456789abcdefull) { return Loaded(bytes, hash_key); }
 
 std::string Find(const RunfileMap& map, std::string_view key) {
   std::string_view value;

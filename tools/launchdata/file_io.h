@@ -22,7 +22,7 @@ bool SameFile(const std::string& a, const std::string& b);
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, uint32_t mode,
                          std::string* error);
 /// A file opened for reading at offsets, or null with a message.
-std::unique_ptr<launcher::RandomAccessFile> OpenRandomAccess(const std::string& path,
+std::unique_ptr<cobalt_util::RandomAccessFile> OpenRandomAccess(const std::string& path,
                                                             std::string* error);
 /// Writes bytes to standard output unchanged.
 bool WriteStdout(const std::string& bytes);

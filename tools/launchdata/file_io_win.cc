@@ -1,7 +1,6 @@
 #include "tools/launchdata/file_io.h"
 
-#include "launcher/windows_file.h"
-#include "src/main/cpp/util/scoped_handle.h"
+#include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
@@ -19,31 +18,7 @@ std::string LastError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + cobalt_util::WideToUtf8(message);
 }
 
-bool WriteAll(HANDLE h, const char* data, size_t size) {
-  while (size > 0) {
-    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!::WriteFile(h, data, chunk, &written, nullptr) || written == 0) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
-// Owns the handle that it reads through.
-class HandleFile : public launcher::WindowsRandomAccessFile {
- public:
-  explicit HandleFile(HANDLE h) : WindowsRandomAccessFile(h), owner_(h) {}
-
- private:
-  ScopedFileHandle owner_;
-};
-
-HANDLE OpenForReading(const std::string& path) {
-  return ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
+ScopedFileHandle OpenForReading(const std::string& path) { return cobalt_util::OpenForReading(Wide(path)); }
 
 }  // namespace
 
@@ -83,47 +58,27 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, uint32_t,
                          std::string* error) {
-  const std::wstring target = Wide(path);
-  std::wstring temp;
-  ScopedFileHandle file;
-  for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-    temp = target + L".tmp-" + cobalt_util::DecimalWide(::GetCurrentProcessId()) + L"-" +
-           cobalt_util::DecimalWide(attempt);
-    file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-  }
-  if (!file.valid()) {
-    *error = LastError("cannot create a file beside", path);
-    return false;
-  }
-  const bool written = WriteAll(file.get(), bytes.data(), bytes.size()) &&
-                       ::FlushFileBuffers(file.get()) && ::CloseHandle(file.release());
-  if (written && ::MoveFileExW(temp.c_str(), target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
+  if (cobalt_util::WriteFileWhole(Wide(path), bytes, /*durable=*/true)) return true;
   *error = LastError("cannot write", path);
-  file.reset();
-  ::DeleteFileW(temp.c_str());
   return false;
 }
 
-std::unique_ptr<launcher::RandomAccessFile> OpenRandomAccess(const std::string& path,
+std::unique_ptr<cobalt_util::RandomAccessFile> OpenRandomAccess(const std::string& path,
                                                             std::string* error) {
-  HANDLE h = OpenForReading(path);
-  if (h == INVALID_HANDLE_VALUE) {
+  ScopedFileHandle file = OpenForReading(path);
+  if (!file.valid()) {
     *error = LastError("cannot open", path);
     return nullptr;
   }
-  return std::make_unique<HandleFile>(h);
+  return std::make_unique<cobalt_util::WindowsFile>(std::move(file));
 }
 
 bool WriteStdout(const std::string& bytes) {
-  return WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size());
+  return cobalt_util::WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size());
 }
 
 void WriteStderr(const std::string& text) {
-  WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
+  cobalt_util::WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
 }
 
 }  // namespace wharf::launchdata

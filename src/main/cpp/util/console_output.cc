@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
@@ -16,16 +17,6 @@ HANDLE HandleOf(StdStream stream) {
 bool IsConsole(HANDLE h) {
   DWORD mode;
   return ::GetConsoleMode(h, &mode) != 0;
-}
-
-void WriteAll(HANDLE h, const char* data, size_t size) {
-  while (size > 0) {
-    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!::WriteFile(h, data, chunk, &written, nullptr) || written == 0) return;
-    data += written;
-    size -= written;
-  }
 }
 
 void WriteConsoleAll(HANDLE h, const wchar_t* data, size_t size) {

@@ -54,35 +54,7 @@ bool MakeAbsoluteWindowsPath(const std::wstring& path, std::wstring* result,
   return MakeAbsoluteWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
-bool WriteFileWhole(const std::wstring& path, const std::string& bytes) {
-  const std::wstring temporary = path + L".tmp";
-  DWORD error = ERROR_SUCCESS;
-  {
-    ScopedFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
-    size_t done = 0;
-    while (done < bytes.size() && error == ERROR_SUCCESS) {
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-      DWORD written = 0;
-      if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) {
-        error = ::GetLastError();
-      } else if (written == 0) {
-        error = ERROR_WRITE_FAULT;
-      }
-      done += written;
-    }
-    if (error == ERROR_SUCCESS && !::CloseHandle(file.release())) error = ::GetLastError();
-  }
-  if (error == ERROR_SUCCESS &&
-      !::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = ::GetLastError();
-  }
-  if (error == ERROR_SUCCESS) return true;
-  ::DeleteFileW(temporary.c_str());
-  ::SetLastError(error);
-  return false;
-}
+bool MakeNewDirectoryW(const std::wstring& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
 bool MakeDirectoriesW(const std::wstring& path) {
   if (path.empty()) return false;

@@ -25,10 +25,8 @@ bool MakeAbsoluteWindowsPath(const std::wstring& path, std::wstring* result,
 /// Creates the directory and its missing parents; true if it exists after.
 bool MakeDirectoriesW(const std::wstring& path);
 
-/// Writes `bytes` as the file at `path` (absolute), whole or not at all: into
-/// a new file beside it first, then renamed into place, replacing an older
-/// file of that name. False with GetLastError() set to the failure's code.
-bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
+/// Creates the directory at `path` (absolute), which must not exist yet.
+bool MakeNewDirectoryW(const std::wstring& path);
 
 /// Receives the entries of a directory.
 class DirectoryEntryConsumerW {

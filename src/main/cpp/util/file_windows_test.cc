@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
