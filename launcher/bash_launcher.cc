@@ -7,11 +7,9 @@
 namespace wharf::launcher {
 
 ExitCode BashBinaryLauncher::RunTarget() {
-  std::wstring bash = RequireLaunchValue("bash_bin_path");
-  if (WithoutExeSuffix(bash) != L"bash") bash = Rlocation(bash, true);
-  if (!IsExistingFile(bash)) {
-    bash = L"bash.exe";
-  } else {
+  bool found = false;
+  const std::wstring bash = ResolveInterpreter("bash_bin_path", L"bash", &found);
+  if (found) {
     std::wstring path;
     ReadEnvironmentVariable(L"PATH", &path);
     WriteEnvironmentVariable(L"PATH", ParentPathOf(bash) + L";" + path);

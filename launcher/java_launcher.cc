@@ -83,7 +83,8 @@ std::wstring ReadVariableOrEmpty(const wchar_t* name) {
 std::wstring JavaBinaryLauncher::GetManifestJarDir(const std::wstring& path) const {
   // A file at a drive's root has the root as its directory ("y:\\", not the
   // drive-relative "y:").
-  std::wstring dir = path.find_last_of(L"/\\") == std::wstring::npos ? std::wstring() : ParentPathOf(path);
+  const size_t length = cobalt_util::DirectoryPartLength(path);
+  std::wstring dir = length == std::wstring::npos ? std::wstring() : path.substr(0, length);
   if (!cobalt_util::IsAbsolutePathW(path)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
   std::wstring lowered;
   if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError(L"GetManifestJarDir Failed");

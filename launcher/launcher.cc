@@ -63,6 +63,14 @@ std::wstring BinaryLauncherBase::LaunchValueOrEmpty(const char* key) const {
   return it == info_map.end() ? std::wstring() : it->second;
 }
 
+std::wstring BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* bare_name,
+                                                    bool* found) const {
+  std::wstring path = RequireLaunchValue(key);
+  if (WithoutExeSuffix(path) != bare_name) path = Rlocation(path, true);
+  *found = IsExistingFile(path);
+  return *found ? path : std::wstring(bare_name) + L".exe";
+}
+
 std::wstring BinaryLauncherBase::BinaryRunfilesDir() const {
   return Replace(WithExeSuffix(own_path) + L".runfiles", L'/', L'\\');
 }

@@ -6,9 +6,8 @@
 namespace wharf::launcher {
 
 ExitCode PythonBinaryLauncher::RunTarget() {
-  std::wstring python = RequireLaunchValue("python_bin_path");
-  if (WithoutExeSuffix(python) != L"python") python = Rlocation(python, true);
-  if (!IsExistingFile(python)) python = L"python.exe";
+  bool found = false;
+  const std::wstring python = ResolveInterpreter("python_bin_path", L"python", &found);
 
   std::vector<std::wstring> args = LauncherArgs();
   const std::wstring short_path = LaunchValueOrEmpty("python_file_short_path");

@@ -11,21 +11,15 @@ std::wstring LastComponentOf(const std::wstring& path) {
 }
 
 std::wstring ParentPathOf(const std::wstring& path) {
-  const size_t k = path.find_last_of(L"\\/");
-  if (k == std::wstring::npos) return path;
-  // The separator of a root stays: "c:" alone means the current directory
-  // of drive C, and "" no directory at all.
-  const bool ends_root = k == 0 || (k == 2 && path[1] == L':');
-  return path.substr(0, ends_root ? k + 1 : k);
+  const size_t length = cobalt_util::DirectoryPartLength(path);
+  return length == std::wstring::npos ? path : path.substr(0, length);
 }
 
 bool HasExeSuffix(const std::wstring& path) {
   if (path.size() < 4) return false;
   static const wchar_t kSuffix[] = L".exe";
   for (size_t i = 0; i < 4; ++i) {
-    wchar_t c = path[path.size() - 4 + i];
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    if (c != kSuffix[i]) return false;
+    if (cobalt_util::AsciiLowercase(path[path.size() - 4 + i]) != kSuffix[i]) return false;
   }
   return true;
 }
@@ -39,9 +33,7 @@ std::wstring WithoutExeSuffix(const std::wstring& path) {
 }
 
 std::wstring LowercaseAscii(std::wstring path) {
-  for (wchar_t& c : path) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
+  for (wchar_t& c : path) c = cobalt_util::AsciiLowercase(c);
   return path;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "src/main/cpp/util/console_output.h"
+#include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings_testing.h"
 #include "src/main/cpp/util/portable/utf8.h"
@@ -55,46 +56,45 @@ std::string WstringToCstring(const std::wstring& wide) {
 }
 
 std::wstring CstringToWstringWith(const std::string& narrow, MultiByteToWideCharFn to_wide) {
-  const char* input = narrow.c_str();
-  const size_t length = std::char_traits<char>::length(input);
-  std::wstring buffer(length + 1, L'\0');
-  int n = to_wide(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()));
-  if (n <= 0) {
-    DWORD code = ::GetLastError();
-    if (code == ERROR_INSUFFICIENT_BUFFER) {
-      const int needed = to_wide(CP_UTF8, 0, input, -1, nullptr, 0);
-      if (needed > 0) {
-        buffer.assign(static_cast<size_t>(needed), L'\0');
-        n = to_wide(CP_UTF8, 0, input, -1, &buffer[0], needed);
-      }
-      if (n <= 0) code = ::GetLastError();
-    }
-    if (n <= 0) ConversionFailed("CstringToWstring", code, input);
-  }
-  buffer.resize(std::char_traits<wchar_t>::length(buffer.c_str()));
-  return buffer;
+  const char* input = narrow.c_str();  // up to the first NUL
+  if (*input == '\0') return std::wstring();
+  std::wstring result;
+  DWORD code = 0;
+  const bool ok = FillWithRetry(
+      static_cast<uint32_t>(std::char_traits<char>::length(input) + 1),
+      [&](wchar_t* buffer, uint32_t size) -> uint32_t {
+        const int n = to_wide(CP_UTF8, 0, input, -1, buffer, static_cast<int>(size));
+        if (n > 0) return static_cast<uint32_t>(n - 1);  // the length without the NUL
+        code = ::GetLastError();
+        if (code != ERROR_INSUFFICIENT_BUFFER) return 0;
+        const int needed = to_wide(CP_UTF8, 0, input, -1, nullptr, 0);
+        if (needed <= 0) code = ::GetLastError();
+        return needed > 0 ? static_cast<uint32_t>(needed) : 0;
+      },
+      &result);
+  if (!ok) ConversionFailed("CstringToWstring", code, input);
+  return result;
 }
 
 std::string WstringToCstringWith(const std::wstring& wide, WideCharToMultiByteFn to_narrow) {
-  const wchar_t* input = wide.c_str();
-  const size_t length = std::char_traits<wchar_t>::length(input);
-  std::string buffer(length + 1, '\0');
-  int n = to_narrow(CP_UTF8, 0, input, -1, &buffer[0], static_cast<int>(buffer.size()),
-                      nullptr, nullptr);
-  if (n <= 0) {
-    DWORD code = ::GetLastError();
-    if (code == ERROR_INSUFFICIENT_BUFFER) {
-      const int needed = to_narrow(CP_UTF8, 0, input, -1, nullptr, 0, nullptr, nullptr);
-      if (needed > 0) {
-        buffer.assign(static_cast<size_t>(needed), '\0');
-        n = to_narrow(CP_UTF8, 0, input, -1, &buffer[0], needed, nullptr, nullptr);
-      }
-      if (n <= 0) code = ::GetLastError();
-    }
-    if (n <= 0) ConversionFailed("WstringToCstring", code, WideToUtf8(input));
-  }
-  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return buffer;
+  const wchar_t* input = wide.c_str();  // up to the first NUL
+  if (*input == L'\0') return std::string();
+  std::string result;
+  DWORD code = 0;
+  const bool ok = FillWithRetry(
+      static_cast<uint32_t>(std::char_traits<wchar_t>::length(input) + 1),
+      [&](char* buffer, uint32_t size) -> uint32_t {
+        const int n = to_narrow(CP_UTF8, 0, input, -1, buffer, static_cast<int>(size), nullptr, nullptr);
+        if (n > 0) return static_cast<uint32_t>(n - 1);  // the length without the NUL
+        code = ::GetLastError();
+        if (code != ERROR_INSUFFICIENT_BUFFER) return 0;
+        const int needed = to_narrow(CP_UTF8, 0, input, -1, nullptr, 0, nullptr, nullptr);
+        if (needed <= 0) code = ::GetLastError();
+        return needed > 0 ? static_cast<uint32_t>(needed) : 0;
+      },
+      &result);
+  if (!ok) ConversionFailed("WstringToCstring", code, WideToUtf8(input));
+  return result;
 }
 
 std::string SystemErrorText(uint32_t code) {

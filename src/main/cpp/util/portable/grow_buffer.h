@@ -10,9 +10,10 @@ namespace cobalt_util {
 /// Calls `fill(buffer, capacity)`, which returns 0 on failure, the length of
 /// the text (below capacity) on success, or the capacity it needs. Grows and
 /// retries until the text fits; on success `out` holds exactly the text.
-template <typename Fill>
-bool FillWithRetry(uint32_t initial_capacity, Fill fill, std::wstring* out) {
-  std::wstring buffer(initial_capacity, L'\0');
+/// `String` is std::wstring or std::string.
+template <typename String, typename Fill>
+bool FillWithRetry(uint32_t initial_capacity, Fill fill, String* out) {
+  String buffer(initial_capacity, typename String::value_type());
   for (int attempt = 0; attempt < 8; ++attempt) {
     const uint32_t capacity = static_cast<uint32_t>(buffer.size());
     const uint32_t n = fill(&buffer[0], capacity);
@@ -22,7 +23,7 @@ bool FillWithRetry(uint32_t initial_capacity, Fill fill, std::wstring* out) {
       *out = std::move(buffer);
       return true;
     }
-    buffer.assign(n, L'\0');
+    buffer.assign(n, typename String::value_type());
   }
   return false;
 }

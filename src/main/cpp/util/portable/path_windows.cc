@@ -145,21 +145,24 @@ std::wstring SimplifyPathW(const std::wstring& path) {
   return result;
 }
 
-std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path) {
-  if (path.empty()) return {};
+size_t DirectoryPartLength(const std::wstring& path) {
   const size_t k = path.find_last_of(L"/\\");
-  if (k == std::wstring::npos) return {std::wstring(), path};
-  if ((k == 2 || k == 6) && IsRootPathW(path.substr(0, k + 1))) {
-    return {path.substr(0, k + 1), path.substr(k + 1)};
-  }
-  if (k == 0) return {path.substr(0, 1), path.substr(1)};
-  return {path.substr(0, k), path.substr(k + 1)};
+  if (k == std::wstring::npos) return k;
+  // A root keeps its separator: "c:" alone means the current directory of
+  // drive C, and "" no directory at all.
+  const bool drive_root = k == 2 && path[1] == L':';
+  const bool prefixed_root = k == 6 && IsRootPathW(path.substr(0, 7));
+  return k == 0 || drive_root || prefixed_root ? k + 1 : k;
+}
+
+std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path) {
+  const size_t length = DirectoryPartLength(path);
+  if (length == std::wstring::npos) return {std::wstring(), path};
+  return {path.substr(0, length), path.substr(path.find_last_of(L"/\\") + 1)};
 }
 
 char DriveLetterOf(const std::wstring& current_directory) {
-  wchar_t c = *SkipNamespacePrefix(current_directory.c_str());
-  if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  return static_cast<char>(c);
+  return static_cast<char>(AsciiLowercase(*SkipNamespacePrefix(current_directory.c_str())));
 }
 
 bool AsWindowsPath(const std::wstring& input, const WorkingDirectory& cwd,

@@ -36,8 +36,14 @@ bool IsRootPathW(const std::wstring& path);
 bool IsCleanAbsolutePath(const std::wstring& path);
 /// Drops the prefix and "." segments, resolves "..", joins with "\".
 std::wstring SimplifyPathW(const std::wstring& path);
+/// Where the directory part of `path` ends: at its last "\" or "/", or just
+/// after it when it ends a root ("\", "X:\", "X:/", a prefixed "X:\"); npos
+/// when there is no separator.
+size_t DirectoryPartLength(const std::wstring& path);
 /// The directory part and the last component.
 std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path);
+/// "A".."Z" as "a".."z"; every other code unit as it is.
+inline wchar_t AsciiLowercase(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 /// The lowercase drive letter of a current directory.
 char DriveLetterOf(const std::wstring& current_directory);
 

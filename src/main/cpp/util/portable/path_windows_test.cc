@@ -119,6 +119,7 @@ TEST(PathWindows, SplitDirAndBase) {
       {L"\\\\?\\c:\\foo", L"\\\\?\\c:\\", L"foo"}, {L"\\foo", L"\\", L"foo"},
       {L"foo\\", L"foo", L""},                 {L"foo", L"", L"foo"},
       {L"", L"", L""},                         {L"a/b", L"a", L"b"},
+      {L"c:/foo", L"c:/", L"foo"},             {L"c:", L"", L"c:"},
   };
   for (const auto& c : cases) {
     const auto [dir, base] = SplitDirAndBaseW(c.in);
