@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "launcher/junction_directory.h"
 #include "launcher/portable/classpath_jar.h"
 #include "launcher/portable/command_line.h"
 #include "launcher/portable/java_args.h"
@@ -17,23 +18,12 @@
 namespace wharf::launcher {
 namespace {
 
-constexpr wchar_t kLockName[] = L".lock";
-
 struct EntryList : cobalt_util::DirectoryEntryConsumerW {
   void OnEntry(const std::wstring& path, bool is_directory) override {
     entries.emplace_back(path, is_directory);
   }
   std::vector<std::pair<std::wstring, bool>> entries;
 };
-
-void ReportFailedRemoval() {
-  const std::string reason = DescribeLastWindowsError();
-  ReportLauncherError(L"Failed to delete junction directory: %hs", reason.c_str());
-}
-
-void RemoveOrReport(const std::wstring& path) {
-  if (!RemoveDirectoryAt(path)) ReportFailedRemoval();
-}
 
 // Whether `path` names a directory; a path with no Windows form names none.
 bool NamesDirectory(const std::wstring& path) {
@@ -99,56 +89,24 @@ std::wstring JavaBinaryLauncher::LocateJunctionBase() const {
   return base;
 }
 
-void JavaBinaryLauncher::RemoveRunDirectory(const std::wstring& dir) {
-  std::vector<std::wstring> files;
-  cobalt_util::CollectFilesUnderW(dir, &files);
-  for (const std::wstring& path : files) {
-    if (LastComponentOf(path) == kLockName) {
-      DeleteFileAt(path);
-    } else {
-      RemoveOrReport(path);  // a junction: removing it leaves its target alone
-    }
-  }
-  RemoveOrReport(dir);
-}
-
 void JavaBinaryLauncher::ClearJunctionBase() {
   const std::wstring base = LocateJunctionBase();
   if (!IsExistingDirectory(base)) return;
-  if (!run_junction_dir_.empty()) {
-    run_lock_.reset();
-    RemoveRunDirectory(run_junction_dir_);
-    run_junction_dir_.clear();
-  }
+  run_junctions_.Reset();
   EntryList list;
   cobalt_util::ForEachDirectoryEntryW(base, &list);
   for (const auto& [path, is_directory] : list.entries) {
     if (!is_directory) {
-      RemoveOrReport(path);  // a junction of the layout without run directories
+      // A junction of the layout without run directories.
+      if (!RemoveDirectoryAt(path)) ReportFailedJunctionRemoval();
       continue;
     }
     // Another run's directory: its lock can be deleted only once that run
     // has ended. Without a lock it may be one being made.
-    const std::wstring lock = path + L"\\" + kLockName;
-    if (IsExistingFile(lock) && DeleteFileAt(lock)) RemoveRunDirectory(path);
+    const std::wstring lock = path + L"\\" + kJunctionLockName;
+    if (IsExistingFile(lock) && DeleteFileAt(lock)) RemoveJunctionDirectory(path);
   }
-  if (!RemoveDirectoryAt(base) && ::GetLastError() != ERROR_DIR_NOT_EMPTY) ReportFailedRemoval();
-}
-
-void JavaBinaryLauncher::MakeRunJunctionDirectory(const std::wstring& base, const std::wstring& dir) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    cobalt_util::MakeDirectoriesW(base);
-    // Another run may remove an empty base between the two calls: then the
-    // directory cannot be made and the base is made again.
-    if (!cobalt_util::MakeNewDirectoryW(AbsolutePathOrExit(dir))) continue;
-    run_lock_ = cobalt_util::CreateLockFile(AbsolutePathOrExit(dir + L"\\" + kLockName));
-    if (run_lock_.valid()) {
-      run_junction_dir_ = dir;
-      return;
-    }
-    RemoveDirectoryAt(dir);
-  }
-  // Without the directory the first junction fails to be made and says why.
+  if (!RemoveDirectoryAt(base) && ::GetLastError() != ERROR_DIR_NOT_EMPTY) ReportFailedJunctionRemoval();
 }
 
 std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_path) {
@@ -177,7 +135,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_pa
   // This run's junction directory is made only when a junction is needed.
   const std::wstring run_dir = base + L"\\" + RandomAlnumString(10);
   const ClassPathPlan plan = PlanClassPath(entries, jar_dir, run_dir);
-  if (!plan.junctions.empty()) MakeRunJunctionDirectory(base, run_dir);
+  if (!plan.junctions.empty()) run_junctions_.Make(base, run_dir);
   for (const PlannedJunction& junction : plan.junctions) {
     std::wstring error;
     if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "launcher/junction_directory.h"
 #include "launcher/portable/java_args.h"
 #include "launcher/launcher.h"
-#include "src/main/cpp/util/scoped_handle.h"
 
 namespace wharf::launcher {
 
@@ -30,14 +30,9 @@ class JavaBinaryLauncher : public BinaryLauncherBase {
   std::wstring LocateJunctionBase() const;
   /// The lowercased absolute directory of the file at `path`.
   std::wstring GetManifestJarDir(const std::wstring& path) const;
-  /// Makes `dir` in `base` and locks it for this run.
-  void MakeRunJunctionDirectory(const std::wstring& base, const std::wstring& dir);
-  void RemoveRunDirectory(const std::wstring& dir);
 
   JavaWrapperOptions options_;
-  // This run's junction directory and its lock, held open while the run lasts.
-  std::wstring run_junction_dir_;
-  cobalt_util::ScopedFileHandle run_lock_;
+  RunJunctionDirectory run_junctions_;
 };
 
 }  // namespace wharf::launcher

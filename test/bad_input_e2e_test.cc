@@ -2,6 +2,7 @@
 // it must produce; none may crash or leave a file behind.
 #include <windows.h>
 
+#include "test/launchdata_cases.h"
 #include "test/launcher_fixture.h"
 
 namespace wharf::testing {
@@ -20,9 +21,7 @@ class BadInputTest : public LauncherTest {
 TEST_F(BadInputTest, LaunchDataRows) {
   const std::string image = ReadFileBytes(LauncherExe());
   auto raw = [&](const std::string& block) {
-    std::string trailer(8, '\0');
-    for (int i = 0; i < 8; ++i) trailer[i] = static_cast<char>((block.size() >> (8 * i)) & 0xFF);
-    return tmp().Write(L"raw.exe", image + block + trailer);
+    return tmp().Write(L"raw.exe", image + block + SizeTrailer(static_cast<int64_t>(block.size())));
   };
   const std::string big_key(1 << 20, 'k');
   const struct {

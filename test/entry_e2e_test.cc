@@ -2,16 +2,12 @@
 // child processes, their exact standard error and exit status.
 #include <windows.h>
 
+#include "test/launchdata_cases.h"
 #include "test/launcher_fixture.h"
 
 namespace wharf::testing {
 namespace {
 
-std::string Trailer(int64_t n) {
-  std::string t(8, '\0');
-  for (int i = 0; i < 8; ++i) t[i] = static_cast<char>((static_cast<uint64_t>(n) >> (8 * i)) & 0xFF);
-  return t;
-}
 
 class EntryTest : public LauncherTest {
  protected:
@@ -37,19 +33,19 @@ TEST_F(EntryTest, MalformedBlocksAreReportedThenFatal) {
     std::string tail;
     std::string report;
   } cases[] = {
-      {std::string("a=1\0noequal\0", 12) + Trailer(12), "Cannot find equal symbol in line: noequal"},
-      {std::string("=v", 2) + Trailer(2), "Key is empty string in line: =v"},
-      {std::string("k=1\0k=2\0", 8) + Trailer(8), "Duplicated launch info key: k"},
-      {"caf\xC3\xA9" + Trailer(5), "Cannot find equal symbol in line: caf\xC3\xA9"},
-      {"x" + Trailer(-1), "Launch data size -1 is negative"},
-      {"x" + Trailer(INT64_MIN), "Launch data size -9223372036854775808 is negative"},
-      {Trailer(0x7fffffffffffffffLL),
+      {std::string("a=1\0noequal\0", 12) + SizeTrailer(12), "Cannot find equal symbol in line: noequal"},
+      {std::string("=v", 2) + SizeTrailer(2), "Key is empty string in line: =v"},
+      {std::string("k=1\0k=2\0", 8) + SizeTrailer(8), "Duplicated launch info key: k"},
+      {"caf\xC3\xA9" + SizeTrailer(5), "Cannot find equal symbol in line: caf\xC3\xA9"},
+      {"x" + SizeTrailer(-1), "Launch data size -1 is negative"},
+      {"x" + SizeTrailer(INT64_MIN), "Launch data size -9223372036854775808 is negative"},
+      {SizeTrailer(0x7fffffffffffffffLL),
        "Launch data size 9223372036854775807 is larger than the " + image_size +
            " bytes before the size trailer"},
-      {"" + Trailer(std::stoll(image_size) + 1),
+      {"" + SizeTrailer(std::stoll(image_size) + 1),
        "Launch data size " + std::to_string(std::stoll(image_size) + 1) + " is larger than the " +
            image_size + " bytes before the size trailer"},
-      {std::string(64, '\0') + Trailer(64), ""},  // only NULs: parses, but has no binary_type
+      {std::string(64, '\0') + SizeTrailer(64), ""},  // only NULs: parses, but has no binary_type
   };
   for (const auto& c : cases) {
     const RunResult r = RunTarget(WriteRaw(c.tail));

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "src/main/cpp/util/scoped_handle.h"
 #include "tools/launchdata/launchdata_lib.h"
 
 namespace wharf::testing {
@@ -36,8 +37,8 @@ std::wstring Upper(std::wstring s) {
 
 void RemoveTree(const std::wstring& dir) {
   WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &data);
-  if (h != INVALID_HANDLE_VALUE) {
+  cobalt_util::ScopedFindHandle search(FindFirstFileW((dir + L"\\*").c_str(), &data));
+  if (search.valid()) {
     do {
       const std::wstring name = data.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -51,8 +52,7 @@ void RemoveTree(const std::wstring& dir) {
         SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(child.c_str());
       }
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
+    } while (FindNextFileW(search.get(), &data));
   }
   RemoveDirectoryW(dir.c_str());
 }
@@ -86,10 +86,10 @@ std::wstring EnvironmentBlock(const EnvChanges& changes) {
   return block;
 }
 
-HANDLE InheritableFile(const std::wstring& path, DWORD access, DWORD disposition) {
+cobalt_util::ScopedFileHandle InheritableFile(const std::wstring& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return cobalt_util::ScopedFileHandle(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                   &sa, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
@@ -132,24 +132,22 @@ std::wstring FromUtf8(const std::string& s) {
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + ToUtf8(path));
+  cobalt_util::ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw std::runtime_error("cannot read " + ToUtf8(path));
   std::string bytes;
   char buffer[65536];
   DWORD n = 0;
-  while (ReadFile(h, buffer, sizeof(buffer), &n, nullptr) && n > 0) bytes.append(buffer, n);
-  CloseHandle(h);
+  while (ReadFile(file.get(), buffer, sizeof(buffer), &n, nullptr) && n > 0) bytes.append(buffer, n);
   return bytes;
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + ToUtf8(path));
+  cobalt_util::ScopedFileHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw std::runtime_error("cannot write " + ToUtf8(path));
   DWORD written = 0;
-  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  const BOOL ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   if (!ok || written != bytes.size()) throw std::runtime_error("short write " + ToUtf8(path));
 }
 
@@ -166,13 +164,12 @@ bool PathExists(const std::wstring& path) {
 std::vector<std::wstring> ListDirectory(const std::wstring& dir) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return names;
+  cobalt_util::ScopedFindHandle search(FindFirstFileW((dir + L"\\*").c_str(), &data));
+  if (!search.valid()) return names;
   do {
     const std::wstring name = data.cFileName;
     if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(h, &data));
-  FindClose(h);
+  } while (FindNextFileW(search.get(), &data));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -222,17 +219,21 @@ void WriteLauncherCopy(const std::wstring& path,
 
 namespace {
 
-// Starts `command_line` with the given standard handles (which it closes)
-// and a changed environment; suspended if asked.
-PROCESS_INFORMATION StartWith(const std::wstring& command_line, const EnvChanges& env,
-                              const std::wstring& cwd, HANDLE in, HANDLE out, HANDLE err,
-                              bool suspended) {
+struct Started {
+  cobalt_util::ScopedKernelHandle process, thread;
+};
+
+// Starts `command_line` with the given standard handles (`err` may be
+// `out`) and a changed environment; suspended if asked.
+Started StartWith(const std::wstring& command_line, const EnvChanges& env, const std::wstring& cwd,
+                  const cobalt_util::ScopedFileHandle& in, const cobalt_util::ScopedFileHandle& out,
+                  const cobalt_util::ScopedFileHandle& err, bool suspended) {
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = in;
-  si.hStdOutput = out;
-  si.hStdError = err;
+  si.hStdInput = in.get();
+  si.hStdOutput = out.get();
+  si.hStdError = err.get();
   PROCESS_INFORMATION pi = {};
   std::wstring block = EnvironmentBlock(env);
   BOOL started = FALSE;
@@ -249,14 +250,11 @@ PROCESS_INFORMATION StartWith(const std::wstring& command_line, const EnvChanges
     start_error = started ? 0 : GetLastError();
     if (start_error != kWineStartFailure) break;
   }
-  CloseHandle(in);
-  CloseHandle(out);
-  if (err != out) CloseHandle(err);
   if (!started) {
     throw std::runtime_error("cannot start " + ToUtf8(command_line) + ": error " +
                              std::to_string(start_error));
   }
-  return pi;
+  return {cobalt_util::ScopedKernelHandle(pi.hProcess), cobalt_util::ScopedKernelHandle(pi.hThread)};
 }
 
 }  // namespace
@@ -266,37 +264,33 @@ RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env
   TempDir streams;
   const std::wstring out_path = streams.path() + L"\\out";
   const std::wstring err_path = streams.path() + L"\\err";
-  PROCESS_INFORMATION pi = StartWith(command_line, env, cwd,
-                                     InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
-                                     InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS),
-                                     InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS),
-                                     before != nullptr);
+  Started child = StartWith(command_line, env, cwd, InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
+                            InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS),
+                            InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS), before != nullptr);
   if (before) {
-    before(pi.hProcess);
-    ResumeThread(pi.hThread);
+    before(child.process.get());
+    ResumeThread(child.thread.get());
   }
-  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
-    TerminateProcess(pi.hProcess, 0xDEAD);
-    WaitForSingleObject(pi.hProcess, INFINITE);
+  if (WaitForSingleObject(child.process.get(), 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(child.process.get(), 0xDEAD);
+    WaitForSingleObject(child.process.get(), INFINITE);
   }
   RunResult result;
   DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
+  GetExitCodeProcess(child.process.get(), &code);
   result.exit_code = code;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  child = {};
   result.out = ReadFileBytes(out_path);
   result.err = ReadFileBytes(err_path);
   return result;
 }
 
 void* StartCommandLine(const std::wstring& command_line, const EnvChanges& env) {
-  HANDLE null_out = InheritableFile(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
-  PROCESS_INFORMATION pi =
-      StartWith(command_line, env, L"", InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
-                null_out, null_out, false);
-  CloseHandle(pi.hThread);
-  return pi.hProcess;
+  const cobalt_util::ScopedFileHandle null_out = InheritableFile(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+  Started child =
+      StartWith(command_line, env, L"", InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING), null_out, null_out,
+                false);
+  return child.process.release();
 }
 
 RunResult Run(const std::wstring& exe, const std::vector<std::wstring>& args,

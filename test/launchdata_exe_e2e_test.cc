@@ -2,6 +2,7 @@
 // the same behaviour, messages and statuses as the Linux command.
 #include <windows.h>
 
+#include "test/launchdata_cases.h"
 #include "test/launcher_fixture.h"
 
 namespace wharf::testing {
@@ -46,24 +47,22 @@ TEST_F(LaunchdataExeTest, WriteThenDumpAndRunWithUtf8Arguments) {
 
 TEST_F(LaunchdataExeTest, RefusalsAndBadFiles) {
   const std::wstring out = tmp().Make(L"out.exe");
-  const struct {
+  for (const Refusal& c : Refusals()) {
     std::vector<std::wstring> args;
-    uint32_t status;
-    std::string message;
-  } cases[] = {
-      {{L"write", LauncherExe(), out, L"novalue"}, 2, "expected KEY=VALUE"},
-      {{L"write", LauncherExe(), out, L"=v"}, 2, "empty key"},
-      {{L"write", LauncherExe(), out, L"k=1", L"k=2"}, 2, "key \"k\" given twice"},
-      {{L"write", tmp().path() + L"\\missing.exe", out, L"k=1"}, 2, "cannot open"},
-      {{L"write", LauncherExe(), LauncherExe(), L"k=1"}, 2, "same file"},
-      {{L"frobnicate"}, 2, "usage:"},
-      {{L"dump", LauncherExe()}, 1, "No data appended, cannot launch anything!"},
-  };
-  for (const auto& c : cases) {
-    const RunResult r = Launchdata(c.args);
-    EXPECT_EQ(r.exit_code, c.status) << c.message;
+    for (const std::string& a : c.args) {
+      args.push_back(a == "LAUNCHER" ? LauncherExe() : a == "OUTPUT" ? out : a == "MISSING" ? tmp().path() + L"\\missing.exe" : FromUtf8(a));
+    }
+    const RunResult r = Launchdata(args);
+    EXPECT_EQ(r.exit_code, 2u) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(ListDirectory(tmp().path()).empty()) << c.message;
+  }
+  for (const BadFile& c : BadFiles()) {
+    const std::wstring file = tmp().Write(L"f", c.bytes);
+    const RunResult r = Launchdata({L"dump", file});
+    EXPECT_EQ(r.exit_code, 1u) << c.reason;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
   }
   const RunResult version = Launchdata({L"--version"});
   EXPECT_EQ(version.out.rfind("launchdata ", 0), 0u);

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "test/launchdata_cases.h"
+
 #include "tools/launchdata/launchdata_lib.h"
 
 namespace wharf::launcher {
 namespace {
+
+using testing::SizeTrailer;
 
 class MemoryFile : public RandomAccessFile {
  public:
@@ -36,11 +40,6 @@ struct MapSink : LaunchEntrySink {
   std::map<std::string, std::string> map;
 };
 
-std::string Trailer(int64_t n) {
-  std::string t(8, '\0');
-  for (int i = 0; i < 8; ++i) t[i] = static_cast<char>((static_cast<uint64_t>(n) >> (8 * i)) & 0xFF);
-  return t;
-}
 
 TEST(ParseLaunchEntries, AcceptedBlocks) {
   using Map = std::map<std::string, std::string>;
@@ -89,7 +88,7 @@ TEST(ParseLaunchEntries, RejectedBlocksNameTheEntry) {
 
 TEST(ReadLaunchBlock, AFewSmallReadsWhateverTheSize) {
   // At most two header reads, then the trailer and the block.
-  MemoryFile file(std::string(1000000, 'M') + "a=1" + Trailer(3));
+  MemoryFile file(std::string(1000000, 'M') + "a=1" + SizeTrailer(3));
   std::string block;
   LaunchDataError error;
   ASSERT_TRUE(ReadLaunchBlock(&file, &block, &error));
@@ -105,12 +104,12 @@ TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
   } cases[] = {
       {"", LaunchDataError::kFileTooShort, "0", ""},
       {"1234567", LaunchDataError::kFileTooShort, "7", ""},
-      {Trailer(0), LaunchDataError::kNoData, "", ""},
-      {"abc" + Trailer(-1), LaunchDataError::kNegativeSize, "-1", ""},
-      {"abc" + Trailer(INT64_MIN), LaunchDataError::kNegativeSize, "-9223372036854775808", ""},
-      {"abc" + Trailer(4), LaunchDataError::kSizeTooLarge, "4", "3"},
-      {"abc" + Trailer(INT64_MAX), LaunchDataError::kSizeTooLarge, "9223372036854775807", "3"},
-      {Trailer(1), LaunchDataError::kSizeTooLarge, "1", "0"},
+      {SizeTrailer(0), LaunchDataError::kNoData, "", ""},
+      {"abc" + SizeTrailer(-1), LaunchDataError::kNegativeSize, "-1", ""},
+      {"abc" + SizeTrailer(INT64_MIN), LaunchDataError::kNegativeSize, "-9223372036854775808", ""},
+      {"abc" + SizeTrailer(4), LaunchDataError::kSizeTooLarge, "4", "3"},
+      {"abc" + SizeTrailer(INT64_MAX), LaunchDataError::kSizeTooLarge, "9223372036854775807", "3"},
+      {SizeTrailer(1), LaunchDataError::kSizeTooLarge, "1", "0"},
   };
   for (const auto& c : cases) {
     MemoryFile file(c.bytes);
@@ -127,7 +126,7 @@ TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
 }
 
 TEST(ReadLaunchBlock, AWholeFileBlockIsAccepted) {
-  MemoryFile file("a=1" + Trailer(3));
+  MemoryFile file("a=1" + SizeTrailer(3));
   std::string block;
   LaunchDataError error;
   ASSERT_TRUE(ReadLaunchBlock(&file, &block, &error));
@@ -155,7 +154,7 @@ std::string FakePe(size_t size, uint32_t table, uint32_t table_size) {
 }
 
 TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
-  const std::string data = "a=1" + std::string(5, '\0') + Trailer(8);  // 16 bytes
+  const std::string data = "a=1" + std::string(5, '\0') + SizeTrailer(8);  // 16 bytes
   const std::string certificate(24, 'C');
   const uint32_t table = 512 + 16;
   const std::string signed_file =
@@ -169,12 +168,12 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
       {FakePe(512, 0, 0) + data, true, data.substr(0, 8), LaunchDataError::kNone},
       {signed_file, true, data.substr(0, 8), LaunchDataError::kNone},
       // Data appended after signing: its trailer is last again.
-      {signed_file + "b=2" + Trailer(3), true, "b=2", LaunchDataError::kNone},
+      {signed_file + "b=2" + SizeTrailer(3), true, "b=2", LaunchDataError::kNone},
       {FakePe(512, table, 4096) + data, false, "", LaunchDataError::kCertificateOutside},
       {FakePe(512, 0xFFFFFFF0u, 0x20) + data, false, "", LaunchDataError::kCertificateOutside},
       {FakePe(512, 4, 512 - 4), false, "", LaunchDataError::kFileTooShort},
       {FakePe(512, 504, 8), false, "", LaunchDataError::kNoData},
-      {FakePe(512, 500, 12).replace(492, 8, Trailer(600)), false, "", LaunchDataError::kSizeTooLarge},
+      {FakePe(512, 500, 12).replace(492, 8, SizeTrailer(600)), false, "", LaunchDataError::kSizeTooLarge},
   };
   for (const auto& c : cases) {
     MemoryFile file(c.bytes);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test/launchdata_cases.h"
+
 extern char** environ;
 
 namespace {
@@ -122,20 +124,12 @@ TEST_F(LaunchdataTest, WriteAppendsBlockAndTrailerAndDumpReadsItBack) {
 }
 
 TEST_F(LaunchdataTest, RefusedWritesLeaveNoOutput) {
-  const std::string out = dir_ + "/app.exe";
-  const struct {
+  for (const wharf::testing::Refusal& c : wharf::testing::Refusals()) {
     std::vector<std::string> args;
-    std::string message;
-  } cases[] = {
-      {{"write", launcher_, out, "novalue"}, "expected KEY=VALUE"},
-      {{"write", launcher_, out, "=value"}, "empty key"},
-      {{"write", launcher_, out, "k=1", "k=2"}, "key \"k\" given twice"},
-      {{"write", dir_ + "/missing.exe", out, "k=1"}, "cannot open"},
-      {{"write", launcher_, launcher_, "k=1"}, "same file"},
-      {{"write", launcher_}, "usage:"},
-  };
-  for (const auto& c : cases) {
-    const Result r = Launchdata(c.args);
+    for (const std::string& a : c.args) {
+      args.push_back(a == "LAUNCHER" ? launcher_ : a == "OUTPUT" ? dir_ + "/app.exe" : a == "MISSING" ? dir_ + "/missing.exe" : a);
+    }
+    const Result r = Launchdata(args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(Files(), std::vector<std::string>{"launcher.exe"}) << c.message;
@@ -143,22 +137,7 @@ TEST_F(LaunchdataTest, RefusedWritesLeaveNoOutput) {
 }
 
 TEST_F(LaunchdataTest, DumpGivesTheLaunchersReasonsWithStatusOne) {
-  const struct {
-    std::string bytes;
-    std::string reason;
-  } cases[] = {
-      {std::string("MZ") + std::string(8, '\0'), "No data appended, cannot launch anything!"},
-      {"short", "fewer than the 8 of a launch data size"},
-      {std::string("abc") + std::string("\x04\0\0\0\0\0\0\0", 8), "is larger than the 3 bytes"},
-      {std::string("\xff\xff\xff\xff\xff\xff\xff\xff", 8), "Launch data size -1 is negative"},
-      {std::string("x=1\0noeq", 8) + std::string("\x08\0\0\0\0\0\0\0", 8),
-       "Cannot find equal symbol in line: noeq"},
-      {std::string("=v", 2) + std::string("\x02\0\0\0\0\0\0\0", 8),
-       "Key is empty string in line: =v"},
-      {std::string("k=1\0k=2", 7) + std::string("\x07\0\0\0\0\0\0\0", 8),
-       "Duplicated launch info key: k"},
-  };
-  for (const auto& c : cases) {
+  for (const wharf::testing::BadFile& c : wharf::testing::BadFiles()) {
     WriteFile(dir_ + "/f", c.bytes);
     const Result r = Launchdata({"dump", dir_ + "/f"});
     EXPECT_EQ(r.status, 1) << c.reason;
