@@ -29,32 +29,32 @@ TEST_F(EntryTest, ACopyWithoutLaunchDataSaysSo) {
 
 TEST_F(EntryTest, MalformedBlocksAreReportedThenFatal) {
   const std::string image_size = std::to_string(ReadFileBytes(LauncherExe()).size());
+  const auto reported = [](const std::string& report) {
+    return LauncherErrorLine(report) + LauncherErrorLine("Failed to parse launch info.");
+  };
   const struct {
     std::string tail;
-    std::string report;
+    std::string err;
   } cases[] = {
-      {std::string("a=1\0noequal\0", 12) + SizeTrailer(12), "Cannot find equal symbol in line: noequal"},
-      {std::string("=v", 2) + SizeTrailer(2), "Key is empty string in line: =v"},
-      {std::string("k=1\0k=2\0", 8) + SizeTrailer(8), "Duplicated launch info key: k"},
-      {"caf\xC3\xA9" + SizeTrailer(5), "Cannot find equal symbol in line: caf\xC3\xA9"},
-      {"x" + SizeTrailer(-1), "Launch data size -1 is negative"},
-      {"x" + SizeTrailer(INT64_MIN), "Launch data size -9223372036854775808 is negative"},
+      {std::string("a=1\0noequal\0", 12) + SizeTrailer(12), reported("Cannot find equal symbol in line: noequal")},
+      {std::string("=v", 2) + SizeTrailer(2), reported("Key is empty string in line: =v")},
+      {std::string("k=1\0k=2\0", 8) + SizeTrailer(8), reported("Duplicated launch info key: k")},
+      {"caf\xC3\xA9" + SizeTrailer(5), reported("Cannot find equal symbol in line: caf\xC3\xA9")},
+      {"x" + SizeTrailer(-1), reported("Launch data size -1 is negative")},
+      {"x" + SizeTrailer(INT64_MIN), reported("Launch data size -9223372036854775808 is negative")},
       {SizeTrailer(0x7fffffffffffffffLL),
-       "Launch data size 9223372036854775807 is larger than the " + image_size +
-           " bytes before the size trailer"},
+       reported("Launch data size 9223372036854775807 is larger than the " + image_size +
+                " bytes before the size trailer")},
       {"" + SizeTrailer(std::stoll(image_size) + 1),
-       "Launch data size " + std::to_string(std::stoll(image_size) + 1) + " is larger than the " +
-           image_size + " bytes before the size trailer"},
-      {std::string(64, '\0') + SizeTrailer(64), ""},  // only NULs: parses, but has no binary_type
+       reported("Launch data size " + std::to_string(std::stoll(image_size) + 1) + " is larger than the " +
+                image_size + " bytes before the size trailer")},
+      // Only NULs: the block parses, but names no binary type.
+      {std::string(64, '\0') + SizeTrailer(64), LauncherErrorLine("Cannot find key \"binary_type\" from launch data.")},
   };
   for (const auto& c : cases) {
     const RunResult r = RunTarget(WriteRaw(c.tail));
-    EXPECT_EQ(r.exit_code, 1u) << c.report;
-    if (c.report.empty()) {
-      EXPECT_EQ(r.err, LauncherErrorLine("Cannot find key \"binary_type\" from launch data."));
-    } else {
-      EXPECT_EQ(r.err, LauncherErrorLine(c.report) + LauncherErrorLine("Failed to parse launch info."));
-    }
+    EXPECT_EQ(r.exit_code, 1u) << c.err;
+    EXPECT_EQ(r.err, c.err);
   }
 }
 

@@ -39,15 +39,22 @@ TEST_F(PythonTest, InterpreterResolution) {
 }
 
 TEST_F(PythonTest, MainFileBesideTheLauncher) {
-  const std::wstring zip = WriteTarget(L"out\\tool.exe", Keys(python_, {{"use_zip_file", L"1"}}));
-  ASSERT_EQ(RunTarget(zip).exit_code, 0u);
-  EXPECT_EQ(Report().crt_args.at(1), tmp().path() + L"\\out\\tool.zip");
-  const std::wstring plain = WriteTarget(L"out\\tool.exe", Keys(python_, {{"use_zip_file", L"0"}}));
-  ASSERT_EQ(RunTarget(plain).exit_code, 0u);
-  EXPECT_EQ(Report().crt_args.at(1), tmp().path() + L"\\out\\tool");
-  const RunResult missing = RunTarget(WriteTarget(L"out\\tool.exe", Keys(python_, {})));
-  EXPECT_EQ(missing.exit_code, 1u);
-  EXPECT_EQ(missing.err, LauncherErrorLine("Cannot find key \"use_zip_file\" from launch data.\n"));
+  const struct {
+    Entries extra;
+    uint32_t exit_code;
+    std::wstring main_file;  // below the tree
+    std::string err;
+  } cases[] = {
+      {{{"use_zip_file", L"1"}}, 0, L"\\out\\tool.zip", ""},
+      {{{"use_zip_file", L"0"}}, 0, L"\\out\\tool", ""},
+      {{}, 1, L"", LauncherErrorLine("Cannot find key \"use_zip_file\" from launch data.\n")},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunTarget(WriteTarget(L"out\\tool.exe", Keys(python_, c.extra)));
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.err, c.err);
+    if (c.exit_code == 0) EXPECT_EQ(Report().crt_args.at(1), tmp().path() + c.main_file);
+  }
 }
 
 TEST_F(PythonTest, HardArgumentsArriveOneForOne) {
