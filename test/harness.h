@@ -16,7 +16,8 @@ namespace wharf::testing {
 
 /// The directory holding the test executables and probe.exe.
 std::wstring TestBinDir();
-/// The stripped launcher.exe of this build.
+/// The stripped launcher.exe of this build, or the one WHARF_LAUNCHER_EXE
+/// names.
 std::wstring LauncherExe();
 /// The probe program.
 std::wstring ProbeExe();

@@ -28,6 +28,7 @@ bool ReadPeImage(const std::string& b, PeImage* image, std::string* problem) {
   if (Le(b, optional, 2) != 0x20B) return fail("not PE32+");
   image->subsystem = Le(b, optional + 68, 2);
   const uint32_t import_rva = Le(b, optional + 112 + 8, 4);  // data directory 1
+  image->resource_size = Le(b, optional + 112 + 2 * 8 + 4, 4);  // data directory 2
   const size_t table = optional + optional_size;
   if (table + 40 * sections > b.size()) return fail("short section table");
   // The file offset of a relative virtual address, through the sections.

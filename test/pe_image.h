@@ -14,6 +14,7 @@ struct PeImage {
   uint32_t machine = 0;    // 0x8664 x86-64, 0xAA64 ARM64
   uint32_t subsystem = 0;  // 3: console
   uint32_t time_stamp = 0;
+  uint32_t resource_size = 0;  // of the resource directory (the version)
   std::vector<std::string> imports;  // DLL names, in the file's order
 };
 

@@ -10,18 +10,29 @@
 namespace wharf::testing {
 namespace {
 
-TEST(ReleaseGates, TheLauncher) {
-  const std::string bytes = ReadFileBytes(LauncherExe());
-  EXPECT_LE(bytes.size(), 131072u);
+// The promises every shipped executable keeps; `max_size` 0: no size limit.
+void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned) {
+  SCOPED_TRACE(ToUtf8(path));
+  const std::string bytes = ReadFileBytes(path);
+  if (max_size != 0) EXPECT_LE(bytes.size(), max_size);
   ASSERT_GE(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string(8, '\0'));
   PeImage image;
   std::string problem;
   ASSERT_TRUE(ReadPeImage(bytes, &image, &problem)) << problem;
-  EXPECT_EQ(image.machine, 0x8664u);
+  EXPECT_EQ(image.machine, machine);
   EXPECT_EQ(image.subsystem, 3u);  // console
   EXPECT_EQ(image.time_stamp, 0u);
+  if (versioned) EXPECT_GT(image.resource_size, 0u);
   EXPECT_EQ(image.imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
+}
+
+TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, 131072, true); }
+
+TEST(ReleaseGates, TheArm64Build) {
+  const std::wstring dir = FromUtf8(WHARF_ARM64_DIR);
+  ExpectShippable(dir + L"\\launcher.exe", 0xAA64, 131072, true);
+  ExpectShippable(dir + L"\\launchdata.exe", 0xAA64, 0, false);
 }
 
 }  // namespace

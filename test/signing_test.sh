@@ -2,9 +2,11 @@
 # A code-signed launcher copy runs its target as the unsigned one does, and
 # its signature covers the launch data; data appended after signing is read
 # as in an unsigned copy.
-#   signing_test.sh LAUNCHDATA LAUNCHER_EXE PROBE_EXE
+# With "no-run" (a launcher for a machine Wine cannot run, ARM64) the copies
+# are signed, verified and read back, but not run.
+#   signing_test.sh LAUNCHDATA LAUNCHER_EXE PROBE_EXE [no-run]
 set -euo pipefail
-launchdata="$1" launcher="$2" probe="$3"
+launchdata="$1" launcher="$2" probe="$3" mode="${4:-run}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -22,6 +24,18 @@ osslsigncode verify -CAfile cert.pem -in signed.exe >verify.log 2>&1 ||
   fail "osslsigncode does not accept the signature: $(cat verify.log)"
 [ "$("$launchdata" dump signed.exe)" = "$("$launchdata" dump app.exe)" ] ||
   fail "dump of the signed copy differs"
+
+if [ "$mode" = no-run ]; then
+  "$launchdata" write signed.exe appended.exe binary_type=Python workspace_name=ws \
+    symlink_runfiles_enabled=0 python_bin_path=python "python_file_short_path=pkg/other.py"
+  "$launchdata" dump appended.exe | grep -q '^python_file_short_path=pkg/other.py$' ||
+    fail "data appended after signing was not read"
+  if osslsigncode verify -CAfile cert.pem -in appended.exe >/dev/null 2>&1; then
+    fail "the signature of a copy changed after signing still verifies"
+  fi
+  echo "1 passed, 0 failed"
+  exit 0
+fi
 
 run() {  # run EXE ARGS...: prints the arguments the probe received, one a line
   local exe="$1"

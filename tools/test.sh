@@ -7,6 +7,9 @@ start_wine
 status=0
 echo "== native tests"
 (cd "$NATIVE_BUILD" && ctest --output-on-failure -j "$JOBS") || status=1
+echo "== portable tests for ARM64 (Zig, under qemu)"
+build "$ARM64_LINUX_BUILD"
+(cd "$ARM64_LINUX_BUILD" && ctest --output-on-failure -j "$JOBS") || status=1
 echo "== sanitizers and fuzzers (about 20 s a target)"
 "$ROOT/tools/fuzz.sh" "${FUZZ_SECONDS:-20}" || status=1
 echo "== Windows tests (under Wine)"

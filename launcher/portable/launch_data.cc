@@ -99,12 +99,12 @@ bool TrailerEnd(RandomAccessFile* file, uint64_t file_size, uint64_t* end, Launc
   const uint64_t table_size = Get32(optional + directories + 4 * 8 + 4);
   if (table == 0 || table_size == 0) return true;
   if (table + table_size > file_size) {
-    return Fail(error, LaunchDataError::kCertificateOutside, std::to_string(table),
-                std::to_string(table_size));
+    return Fail(error, LaunchDataError::kCertificateOutside, cobalt_util::DecimalUnsigned(table),
+                cobalt_util::DecimalUnsigned(table_size));
   }
   if (table + table_size < file_size) return true;  // data appended after signing
   if (table < kTrailerSize) {
-    return Fail(error, LaunchDataError::kFileTooShort, std::to_string(table));
+    return Fail(error, LaunchDataError::kFileTooShort, cobalt_util::DecimalUnsigned(table));
   }
   *end = table;
   return true;
@@ -118,7 +118,7 @@ bool ReadLaunchBlock(RandomAccessFile* file, std::string* block, LaunchDataError
   uint64_t end = 0;
   if (!TrailerEnd(file, file_size, &end, error)) return false;
   if (end < kTrailerSize) {
-    return Fail(error, LaunchDataError::kFileTooShort, std::to_string(end));
+    return Fail(error, LaunchDataError::kFileTooShort, cobalt_util::DecimalUnsigned(end));
   }
   unsigned char trailer[kTrailerSize];
   if (!file->ReadAt(end - kTrailerSize, trailer, kTrailerSize)) {
@@ -128,11 +128,11 @@ bool ReadLaunchBlock(RandomAccessFile* file, std::string* block, LaunchDataError
   for (int i = 7; i >= 0; --i) raw = (raw << 8) | trailer[i];
   const int64_t size = static_cast<int64_t>(raw);
   if (size == 0) return Fail(error, LaunchDataError::kNoData);
-  if (size < 0) return Fail(error, LaunchDataError::kNegativeSize, std::to_string(size));
+  if (size < 0) return Fail(error, LaunchDataError::kNegativeSize, cobalt_util::Decimal(size));
   const uint64_t room = end - kTrailerSize;
   if (static_cast<uint64_t>(size) > room) {
-    return Fail(error, LaunchDataError::kSizeTooLarge, std::to_string(size),
-                std::to_string(room));
+    return Fail(error, LaunchDataError::kSizeTooLarge, cobalt_util::Decimal(size),
+                cobalt_util::DecimalUnsigned(room));
   }
   block->resize(static_cast<size_t>(size));
   if (!file->ReadAt(room - static_cast<uint64_t>(size), &(*block)[0], block->size())) {

@@ -1,5 +1,7 @@
 #include "src/main/cpp/util/logging.h"
 
+#include "src/main/cpp/util/portable/utf8.h"
+
 #include <cstdlib>
 
 #include "src/main/cpp/util/console_output.h"
@@ -42,7 +44,7 @@ LogEntry& LogEntry::operator<<(const std::string& text) {
 }
 
 LogEntry& LogEntry::operator<<(uint32_t value) {
-  text_ += std::to_string(value);
+  text_ += DecimalUnsigned(value);
   return *this;
 }
 

@@ -24,7 +24,7 @@ std::string Hex8(uint32_t v) {
   // The code is printed as a signed and as a hexadecimal number, the way
   // "%d (0x%08x)" shows it.
   std::string line = std::string(function) + ": failed with error " +
-                     std::to_string(static_cast<int>(code)) + " (0x" + Hex8(code) +
+                     Decimal(static_cast<int>(code)) + " (0x" + Hex8(code) +
                      "), invalid input \"" + input_utf8 + "\"\n";
   WriteStdTextUtf8(StdStream::kError, line);
   std::exit(37);
@@ -102,7 +102,7 @@ std::string SystemErrorText(uint32_t code) {
   // narrow text in this program, whatever the ANSI code page is.
   std::wstring text;
   SystemMessage(code, &text);
-  return "(error: " + std::to_string(code) + "): " + WideToUtf8(text);
+  return "(error: " + DecimalUnsigned(code) + "): " + WideToUtf8(text);
 }
 
 std::string LastErrorText() {

@@ -1,6 +1,8 @@
 // Portable code: no system calls.
 #include "src/main/cpp/util/portable/utf8.h"
 
+#include <iterator>
+
 namespace cobalt_util {
 namespace {
 
@@ -172,8 +174,25 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+std::string DecimalUnsigned(unsigned long long value) {
+  char digits[20];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return std::string(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
+}
+
+std::string Decimal(long long value) {
+  // The magnitude as unsigned: -LLONG_MIN does not fit a long long.
+  const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  return (value < 0 ? "-" : "") + DecimalUnsigned(magnitude);
+}
+
 std::wstring DecimalWide(long long value) {
-  const std::string digits = std::to_string(value);
+  const std::string digits = Decimal(value);
   return std::wstring(digits.begin(), digits.end());
 }
 

@@ -21,8 +21,12 @@ bool WideToUtf8Exact(std::wstring_view wide, std::string* utf8);
 /// True if `bytes` is well-formed UTF-8 (no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
-/// The decimal digits of `value` as wide text (std::to_wstring would bring in
-/// the C runtime's formatted printing).
+/// The decimal digits of `value` (std::to_string would bring in the C
+/// runtime's formatted printing, and a C++ runtime's exceptions).
+std::string Decimal(long long value);
+/// The same for an unsigned value.
+std::string DecimalUnsigned(unsigned long long value);
+/// The same as wide text.
 std::wstring DecimalWide(long long value);
 
 /// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
