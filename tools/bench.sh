@@ -32,6 +32,10 @@ pinned wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BU
   "$(winpath "$WIN_BUILD/test/spawn.exe")" "$(winpath "$WIN_BUILD/test/read_file.exe")" \
   "$(winpath "$WIN_BUILD/test/manifest_floor.exe")" "$RUNS"
 
+for exe in "$ARM64_BUILD/launcher.exe:ARM64 launcher.exe (Zig)" "$TWIN_BUILD/launcher.exe:x86-64 twin launcher.exe (Zig)"; do
+  echo "| size of the ${exe#*:} | $(stat -c %s "${exe%%:*}") bytes | <= 131072 |"
+done
+
 # Peak resident size, measured from Linux (every Windows process is a Linux
 # process under Wine): a Python target in print-only mode, median of 5 runs.
 peak() {
