@@ -1,36 +1,11 @@
-// The launcher is built without exceptions. These replace the C++ runtime's
-// allocation operators, its throw helpers, its verbose terminate handler and
-// its string instantiations (all compiled with exceptions, they would bring
-// the unwinder, the exception allocator and the thread library along): an
-// allocation failure or a broken invariant ends the launcher with a
-// "LAUNCHER ERROR: " line and status 1.
-#include <cstdlib>
-#include <new>
-#include <string>
-
+// The launcher is built without exceptions. With GCC's toolchain
+// (libstdc++) these replace the runtime's throw helpers and its verbose
+// terminate handler (compiled with exceptions, they would bring the
+// unwinder, the exception allocator and the thread library along);
+// runtime_allocation.cc has the allocation operators. A broken invariant
+// ends the launcher with a "LAUNCHER ERROR: " line and status 1.
 #include "launcher/messages.h"
 
-template class std::basic_string<char>;
-template class std::basic_string<wchar_t>;
-
-namespace {
-
-void* Allocate(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) wharf::launcher::FatalLauncherError(L"Out of memory");
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace std {
 

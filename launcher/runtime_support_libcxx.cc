@@ -1,18 +1,15 @@
-// The launcher is built without exceptions; with clang's toolchain (libc++)
-// these replace the runtime's allocation operators and its compiled string
-// instantiations, which were built with exceptions and would bring the
-// unwinder and the exception runtime along. An allocation failure ends the
-// launcher with a "LAUNCHER ERROR: " line and status 1. The GCC build has
-// its own (runtime_support.cc): the two runtimes' internals differ.
-#include <cstdlib>
-#include <new>
+// The launcher is built without exceptions. With clang's toolchain
+// (libc++) these replace the internals that the runtime compiled with
+// exceptions and that the launcher's code reaches (they would bring the
+// unwinder and the exception runtime along); runtime_allocation.cc has the
+// allocation operators. A broken invariant ends the launcher with a
+// "LAUNCHER ERROR: " line and status 1.
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
 #include "launcher/messages.h"
 
-template class std::basic_string<char>;
-template class std::basic_string<wchar_t>;
 template std::string std::operator+(const char*, const std::string&);
 
 // The table sizes of std::unordered_map: the smallest prime at least `n`.
@@ -30,25 +27,6 @@ std::size_t std::__next_prime(std::size_t n) {
     if (prime) return n;
   }
 }
-
-namespace {
-
-void* Allocate(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) wharf::launcher::FatalLauncherError(L"Out of memory");
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 // What libc++ calls when an invariant breaks (-fno-exceptions turns its
 // throws into this).

@@ -3,14 +3,12 @@
 
 #include <cstdint>
 
+#include "test/little_endian.h"
+
 namespace wharf::testing {
 namespace {
 
-uint32_t Le(const std::string& s, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
-  return v;
-}
+uint32_t Le(const std::string& s, size_t at, int bytes) { return LittleEndianAt(s, at, bytes); }
 
 uint32_t BitwiseCrc32(const std::string& bytes) {
   uint32_t crc = 0xFFFFFFFFu;
