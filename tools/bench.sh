@@ -3,9 +3,11 @@
 # overhead, the MANIFEST at scale against a bare read and a floor, a long
 # Java class path, peak memory and size. RUNS (default 50) sets the rounds.
 #
-# Every measured process and the wineserver run pinned to one CPU, the
-# idlest at the start: unpinned, a start takes one of two very different
-# times at random, which no number of runs averages out.
+# Every measured process runs pinned to one CPU, the idlest at the start,
+# and the wineserver to the next idlest: unpinned, a start takes one of two
+# very different times at random, which no number of runs averages out; with
+# the server on the same CPU as its clients every request waits for a
+# context switch, and the figures spread twice as wide.
 source "$(dirname "$0")/common.sh"
 install_packages
 configure_and_build
@@ -14,19 +16,20 @@ RUNS="${RUNS:-50}"
 WORK="$BUILD/bench"
 rm -rf "$WORK" && mkdir -p "$WORK"
 
-# The CPU with the most idle time over half a second.
-idlest_cpu() {
+# The CPUs by idle time over half a second, the idlest first.
+idlest_cpus() {
   local a b
   a="$(grep '^cpu[0-9]' /proc/stat)"
   sleep 0.5
   b="$(grep '^cpu[0-9]' /proc/stat)"
-  paste <(echo "$a") <(echo "$b") | awk '{n = NF / 2; idle = $(n + 5) - $5; if (idle > best) { best = idle; cpu = substr($1, 4) }} END { print cpu + 0 }'
+  paste <(echo "$a") <(echo "$b") | awk '{n = NF / 2; print $(n + 5) - $5, substr($1, 4)}' | sort -rn | awk '{print $2}'
 }
-CPU="$(idlest_cpu)"
-for pid in $(pgrep -x wineserver); do taskset -acp "$CPU" "$pid" >/dev/null; done
+mapfile -t cpus < <(idlest_cpus)
+CPU="${cpus[0]}" SERVER_CPU="${cpus[1]:-${cpus[0]}}"
+for pid in $(pgrep -x wineserver); do taskset -acp "$SERVER_CPU" "$pid" >/dev/null; done
 pinned() { taskset -c "$CPU" "$@"; }
 
-echo "== bench: $(date -u +%Y-%m-%d), $(nproc) cores, pinned to CPU $CPU, RUNS=$RUNS"
+echo "== bench: $(date -u +%Y-%m-%d), $(nproc) cores, programs pinned to CPU $CPU, the wineserver to CPU $SERVER_CPU, RUNS=$RUNS"
 pinned wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BUILD/launcher.exe")" \
   "$(winpath "$WIN_BUILD/test/probe.exe")" "$(winpath "$WIN_BUILD/test/empty.exe")" \
   "$(winpath "$WIN_BUILD/test/spawn.exe")" "$(winpath "$WIN_BUILD/test/read_file.exe")" \
