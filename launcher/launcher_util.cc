@@ -134,11 +134,4 @@ void ReportRelativePathFailure(RelativePathResult result, const std::wstring& pa
   }
 }
 
-bool ComputeRelativePath(const std::wstring& path, const std::wstring& base,
-                         std::wstring* result) {
-  const RelativePathResult r = RelativePathFrom(path, base, result);
-  ReportRelativePathFailure(r, path, base);
-  return r == RelativePathResult::kOk;
-}
-
 }  // namespace wharf::launcher

@@ -39,9 +39,6 @@ bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result);
 /// Reports why RelativePathFrom failed; nothing for kOk.
 void ReportRelativePathFailure(RelativePathResult result, const std::wstring& path,
                                const std::wstring& base);
-/// The relative path from directory `base` to `path`, or a report and false.
-bool ComputeRelativePath(const std::wstring& path, const std::wstring& base,
-                         std::wstring* result);
 
 }  // namespace wharf::launcher
 

@@ -142,7 +142,8 @@ TEST(LauncherUtilDeathTest, Reports) {
   EXPECT_EXIT(
       {
         std::wstring out;
-        std::exit(ComputeRelativePath(L"C:\\a", L"c:\\b", &out) ? 0 : 4);
+        ReportRelativePathFailure(RelativePathFrom(L"C:\\a", L"c:\\b", &out), L"C:\\a", L"c:\\b");
+        std::exit(4);
       },
       ::testing::ExitedWithCode(4),
       "^LAUNCHER ERROR: Cannot calculate relative path from absolute path under different "
@@ -150,7 +151,8 @@ TEST(LauncherUtilDeathTest, Reports) {
   EXPECT_EXIT(
       {
         std::wstring out;
-        std::exit(ComputeRelativePath(L"c:\\a", L"b", &out) ? 0 : 4);
+        ReportRelativePathFailure(RelativePathFrom(L"c:\\a", L"b", &out), L"c:\\a", L"b");
+        std::exit(4);
       },
       ::testing::ExitedWithCode(4),
       "^LAUNCHER ERROR: Cannot calculate relative path from an absolute and a non-absolute "
