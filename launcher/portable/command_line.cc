@@ -1,7 +1,7 @@
 // Portable code: no system calls.
 #include "launcher/portable/command_line.h"
 
-#include <cstdint>
+#include "src/main/cpp/util/portable/utf8.h"
 
 namespace wharf::launcher {
 
@@ -72,23 +72,6 @@ bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstri
   return true;
 }
 
-size_t Utf8Length(const std::wstring& text) {
-  size_t bytes = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint32_t c = static_cast<uint32_t>(text[i]);
-    if (c < 0x80) {
-      bytes += 1;
-    } else if (c < 0x800) {
-      bytes += 2;
-    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-               text[i + 1] <= 0xDFFF) {
-      bytes += 4;  // a surrogate pair
-      ++i;
-    } else {
-      bytes += c > 0xFFFF ? 4 : 3;  // wide text is UTF-32 on Linux
-    }
-  }
-  return bytes;
-}
+size_t Utf8Length(const std::wstring& text) { return cobalt_util::WideToUtf8(text).size(); }
 
 }  // namespace wharf::launcher

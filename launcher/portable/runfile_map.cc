@@ -1,6 +1,7 @@
 // Portable code: no system calls.
 #include "launcher/portable/runfile_map.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -106,7 +107,6 @@ uint64_t RunfileMap::Hash(std::string_view key, uint64_t hash_key) { return Keye
 bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key,
                       std::string* bad_line) {
   bytes_ = bytes;
-  const size_t size = bytes.size();
   hash_key_ = hash_key;
   line_starts_.clear();
   first_line_above_.clear();
@@ -117,7 +117,7 @@ bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_
   distinct_ = 0;
   lookups_ = 0;
   const char* const data = bytes_.data();
-  const size_t n = size;
+  const size_t n = bytes_.size();
   // Editors that save UTF-8 with a byte-order mark put one at the very start;
   // it is not part of the first runfile path.
   size_t start = n >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
@@ -189,15 +189,10 @@ uint64_t RunfileMap::LineStart(size_t line) const {
 }
 
 std::string_view RunfileMap::KeyOf(size_t line) const {
-  if (!canonical_.empty()) {
-    size_t lo = 0, hi = canonical_.size();
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (canonical_[mid].line < line) lo = mid + 1; else hi = mid;
-    }
-    if (lo < canonical_.size() && canonical_[lo].line == line) {
-      return std::string_view(canonical_text_.data() + canonical_[lo].offset, canonical_[lo].length);
-    }
+  const auto canonical = std::lower_bound(canonical_.begin(), canonical_.end(), line,
+                                            [](const Canonical& c, size_t l) { return c.line < l; });
+  if (canonical != canonical_.end() && canonical->line == line) {
+    return std::string_view(canonical_text_.data() + canonical->offset, canonical->length);
   }
   const char* begin = bytes_.data() + LineStart(line);
   return std::string_view(begin, FindByte(begin, bytes_.data() + bytes_.size(), ' ') - begin);
@@ -209,10 +204,6 @@ std::string_view RunfileMap::ValueOf(size_t line) const {
   const char* line_end = FindByte(value, end, '\n');
   if (line_end != end && line_end > value && line_end[-1] == '\r') --line_end;
   return std::string_view(value, line_end - value);
-}
-
-bool RunfileMap::Matches(size_t line, uint32_t hash, std::string_view key) const {
-  return hashes_[line] == hash && KeyOf(line) == key;
 }
 
 void RunfileMap::Index() const {
@@ -231,7 +222,7 @@ void RunfileMap::Index() const {
         break;
       }
       // The first line of a runfile path wins; later ones are not indexed.
-      if ((slot >> 32) == hash && KeyOf((slot & 0xFFFFFFFF) - 1) == KeyOf(i)) break;
+      if ((slot >> 32) == hash && KeyOf(LineOf(slot)) == KeyOf(i)) break;
     }
   }
 }
@@ -257,7 +248,7 @@ bool RunfileMap::Find(std::string_view key, std::string_view* real_path) const {
   const uint32_t hash = static_cast<uint32_t>(KeyedHash(key, hash_key_));
   if (slots_.empty() && ++lookups_ <= kLookupsBeforeIndex) {
     for (size_t i = 0; i < hashes_.size(); ++i) {
-      if (Matches(i, hash, key)) {
+      if (hashes_[i] == hash && KeyOf(i) == key) {
         *real_path = ValueOf(i);
         return true;
       }
@@ -269,8 +260,8 @@ bool RunfileMap::Find(std::string_view key, std::string_view* real_path) const {
   for (size_t k = hash & mask;; k = (k + 1) & mask) {
     const uint64_t slot = slots_[k];
     if (slot == 0) return false;
-    if ((slot >> 32) == hash && KeyOf((slot & 0xFFFFFFFF) - 1) == key) {
-      *real_path = ValueOf((slot & 0xFFFFFFFF) - 1);
+    if ((slot >> 32) == hash && KeyOf(LineOf(slot)) == key) {
+      *real_path = ValueOf(LineOf(slot));
       return true;
     }
   }

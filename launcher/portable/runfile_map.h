@@ -52,7 +52,8 @@ class RunfileMap {
   uint64_t LineStart(size_t line) const;
   std::string_view KeyOf(size_t line) const;
   std::string_view ValueOf(size_t line) const;
-  bool Matches(size_t line, uint32_t hash, std::string_view key) const;
+  /// The line an occupied index slot holds.
+  static size_t LineOf(uint64_t slot) { return (slot & 0xFFFFFFFF) - 1; }
   void Index() const;
 
   std::string_view bytes_;

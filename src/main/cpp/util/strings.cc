@@ -55,24 +55,40 @@ std::string WstringToCstring(const std::wstring& wide) {
   return WstringToCstringWith(wide, ::WideCharToMultiByte);
 }
 
+namespace {
+
+// Converts through a system call `convert(buffer, size)` with the contract
+// of MultiByteToWideChar and WideCharToMultiByte for NUL-ended input: the
+// units written with the NUL, or 0 and the last error (a buffer too small:
+// ERROR_INSUFFICIENT_BUFFER, and a null buffer asks for the size needed).
+template <typename String, typename Convert>
+bool ConvertThroughSystem(uint32_t initial_capacity, Convert convert, String* out, DWORD* code) {
+  return FillWithRetry(
+      initial_capacity,
+      [&](typename String::value_type* buffer, uint32_t size) -> uint32_t {
+        const int n = convert(buffer, static_cast<int>(size));
+        if (n > 0) return static_cast<uint32_t>(n - 1);  // the length without the NUL
+        *code = ::GetLastError();
+        if (*code != ERROR_INSUFFICIENT_BUFFER) return 0;
+        const int needed = convert(nullptr, 0);
+        if (needed <= 0) *code = ::GetLastError();
+        return needed > 0 ? static_cast<uint32_t>(needed) : 0;
+      },
+      out);
+}
+
+}  // namespace
+
 std::wstring CstringToWstringWith(const std::string& narrow, MultiByteToWideCharFn to_wide) {
   const char* input = narrow.c_str();  // up to the first NUL
   if (*input == '\0') return std::wstring();
   std::wstring result;
   DWORD code = 0;
-  const bool ok = FillWithRetry(
-      static_cast<uint32_t>(std::char_traits<char>::length(input) + 1),
-      [&](wchar_t* buffer, uint32_t size) -> uint32_t {
-        const int n = to_wide(CP_UTF8, 0, input, -1, buffer, static_cast<int>(size));
-        if (n > 0) return static_cast<uint32_t>(n - 1);  // the length without the NUL
-        code = ::GetLastError();
-        if (code != ERROR_INSUFFICIENT_BUFFER) return 0;
-        const int needed = to_wide(CP_UTF8, 0, input, -1, nullptr, 0);
-        if (needed <= 0) code = ::GetLastError();
-        return needed > 0 ? static_cast<uint32_t>(needed) : 0;
-      },
-      &result);
-  if (!ok) ConversionFailed("CstringToWstring", code, input);
+  const auto convert = [&](wchar_t* buffer, int size) { return to_wide(CP_UTF8, 0, input, -1, buffer, size); };
+  if (!ConvertThroughSystem(static_cast<uint32_t>(std::char_traits<char>::length(input) + 1), convert,
+                            &result, &code)) {
+    ConversionFailed("CstringToWstring", code, input);
+  }
   return result;
 }
 
@@ -81,19 +97,13 @@ std::string WstringToCstringWith(const std::wstring& wide, WideCharToMultiByteFn
   if (*input == L'\0') return std::string();
   std::string result;
   DWORD code = 0;
-  const bool ok = FillWithRetry(
-      static_cast<uint32_t>(std::char_traits<wchar_t>::length(input) + 1),
-      [&](char* buffer, uint32_t size) -> uint32_t {
-        const int n = to_narrow(CP_UTF8, 0, input, -1, buffer, static_cast<int>(size), nullptr, nullptr);
-        if (n > 0) return static_cast<uint32_t>(n - 1);  // the length without the NUL
-        code = ::GetLastError();
-        if (code != ERROR_INSUFFICIENT_BUFFER) return 0;
-        const int needed = to_narrow(CP_UTF8, 0, input, -1, nullptr, 0, nullptr, nullptr);
-        if (needed <= 0) code = ::GetLastError();
-        return needed > 0 ? static_cast<uint32_t>(needed) : 0;
-      },
-      &result);
-  if (!ok) ConversionFailed("WstringToCstring", code, WideToUtf8(input));
+  const auto convert = [&](char* buffer, int size) {
+    return to_narrow(CP_UTF8, 0, input, -1, buffer, size, nullptr, nullptr);
+  };
+  if (!ConvertThroughSystem(static_cast<uint32_t>(std::char_traits<wchar_t>::length(input) + 1), convert,
+                            &result, &code)) {
+    ConversionFailed("WstringToCstring", code, WideToUtf8(input));
+  }
   return result;
 }
 
