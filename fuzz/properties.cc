@@ -207,7 +207,10 @@ void CheckBashCommand(const uint8_t* data, size_t size) {
   const std::vector<std::wstring> user_args(words.begin() + 1, words.end());
   std::vector<std::wstring> bash_args;
   size_t overlong = 0, bytes = 0;
-  const bool fits = launcher::BuildBashArguments(words[0], user_args, &bash_args, &overlong, &bytes);
+  // The input's length chooses how bash starts the script.
+  const launcher::BashScriptStart start = size % 2 == 0 ? launcher::BashScriptStart::kByName
+                                                        : launcher::BashScriptStart::kAsFileToRead;
+  const bool fits = launcher::BuildBashArguments(words[0], user_args, start, &bash_args, &overlong, &bytes);
   if (!fits) {
     Require(overlong < words.size() && launcher::Utf8Length(words[overlong]) == bytes &&
                 bytes > launcher::kMaxBashArgumentBytes,
@@ -216,7 +219,12 @@ void CheckBashCommand(const uint8_t* data, size_t size) {
   }
   std::vector<std::wstring> read =
       testing::SplitLikeMsys(launcher::BuildCommandLineText(L"c:\\bash.exe", bash_args));
-  std::vector<std::wstring> expected = {L"c:\\bash.exe", L"-c", launcher::kBashRunScript};
+  std::vector<std::wstring> expected = {L"c:\\bash.exe"};
+  if (start == launcher::BashScriptStart::kByName) {
+    expected.insert(expected.end(), {L"-c", launcher::kBashRunScript});
+  } else {
+    expected.push_back(L"--");
+  }
   expected.insert(expected.end(), words.begin(), words.end());
   Require(read == expected, "the script and its arguments arrive exactly");
 }

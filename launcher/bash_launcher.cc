@@ -3,8 +3,28 @@
 #include "launcher/portable/command_line.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
+#include "src/main/cpp/util/file_io.h"
+#include "src/main/cpp/util/file_windows.h"
+#include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
+namespace {
+
+// MSYS2 runs a file by name only when it counts as executable, which for a
+// script means a first line starting with "#!"; bash reads any other script
+// itself. A script that cannot be read is left to bash to report.
+BashScriptStart HowToStart(const std::wstring& script) {
+  std::wstring absolute;
+  std::string error;
+  if (!cobalt_util::MakeAbsoluteWindowsPath(script, &absolute, &error)) return BashScriptStart::kByName;
+  const cobalt_util::ScopedFileHandle file = cobalt_util::OpenForReading(absolute);
+  char head[2] = {};
+  DWORD read = 0;
+  if (!file.valid() || !::ReadFile(file.get(), head, sizeof(head), &read, nullptr)) return BashScriptStart::kByName;
+  return read == 2 && head[0] == '#' && head[1] == '!' ? BashScriptStart::kByName : BashScriptStart::kAsFileToRead;
+}
+
+}  // namespace
 
 ExitCode BashBinaryLauncher::RunTarget() {
   bool found = false;
@@ -12,19 +32,23 @@ ExitCode BashBinaryLauncher::RunTarget() {
   if (found) {
     std::wstring path;
     ReadEnvironmentVariable(L"PATH", &path);
-    WriteEnvironmentVariable(L"PATH", ParentPathOf(bash) + L";" + path);
+    // A bare name was found in the working directory: that is its directory.
+    const std::wstring dir = cobalt_util::DirectoryPartLength(bash) == std::wstring::npos
+                                 ? cobalt_util::CurrentDirectoryW()
+                                 : ParentPathOf(bash);
+    WriteEnvironmentVariable(L"PATH", dir + L";" + path);
   }
 
   const std::vector<std::wstring>& args = LauncherArgs();
   const std::wstring script = Rlocation(RequireLaunchValue("bash_file_rlocationpath"), true);
-  // bash runs a fixed command that starts the script with its arguments, so
-  // that bash parses none of them: no expansion, no word splitting, no second
-  // command.
+  // bash runs a fixed command that starts the script with its arguments, or
+  // reads the script as a file, so that bash parses none of them: no
+  // expansion, no word splitting, no second command.
   std::vector<std::wstring> bash_args;
   size_t overlong = 0;
   size_t bytes = 0;
   if (!BuildBashArguments(script, std::vector<std::wstring>(args.begin() + (args.empty() ? 0 : 1), args.end()),
-                          &bash_args, &overlong, &bytes)) {
+                          HowToStart(script), &bash_args, &overlong, &bytes)) {
     if (overlong == 0) {
       FatalLauncherError(L"The Bash script path %s is %u bytes long in UTF-8; bash's runtime "
                          L"passes at most %u bytes of one argument whole",

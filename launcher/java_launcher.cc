@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "launcher/junction_directory.h"
+#include "launcher/run_directory.h"
 #include "launcher/portable/classpath_jar.h"
 #include "launcher/portable/command_line.h"
 #include "launcher/portable/java_args.h"
@@ -18,12 +18,16 @@
 namespace wharf::launcher {
 namespace {
 
-struct EntryList : cobalt_util::DirectoryEntryConsumerW {
-  void OnEntry(const std::wstring& path, bool is_directory) override {
-    entries.emplace_back(path, is_directory);
+// The jar's name in its run directory.
+constexpr wchar_t kJarName[] = L"classpath.jar";
+
+// The pieces of `text` between `separator`s, empty ones left out: an empty
+// class-path element or JVM argument means something else to the JVM.
+void AppendNonEmptyPieces(const std::wstring& text, wchar_t separator, std::vector<std::wstring>* out) {
+  for (std::wstring& piece : SplitPieces(text, separator)) {
+    if (!piece.empty()) out->push_back(std::move(piece));
   }
-  std::vector<std::pair<std::wstring, bool>> entries;
-};
+}
 
 // Whether `path` names a directory; a path with no Windows form names none.
 bool NamesDirectory(const std::wstring& path) {
@@ -86,62 +90,51 @@ std::wstring JavaBinaryLauncher::LocateJunctionBase() const {
   if (!LowercaseWindowsPath(WithExeSuffix(LauncherPath()) + L".j", &base)) {
     FatalLauncherError(L"Failed to get normalized junction base directory.");
   }
+  // The jar's path is passed as a class path, which the JVM splits at ";":
+  // the name of ours holds none (a directory the user chose may).
+  for (size_t i = cobalt_util::DirectoryPartLength(base) + 1; i < base.size(); ++i) {
+    if (base[i] == L';') base[i] = L'_';
+  }
   return base;
 }
 
-void JavaBinaryLauncher::ClearJunctionBase() {
+std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstring>& class_path) {
+  const std::wstring launcher_dir = GetManifestJarDir(WithoutExeSuffix(LauncherPath()));
   const std::wstring base = LocateJunctionBase();
-  if (!IsExistingDirectory(base)) return;
-  run_junctions_.Reset();
-  EntryList list;
-  cobalt_util::ForEachDirectoryEntryW(base, &list);
-  for (const auto& [path, is_directory] : list.entries) {
-    if (!is_directory) {
-      // A junction of the layout without run directories.
-      if (!RemoveDirectoryAt(path)) ReportFailedJunctionRemoval();
-      continue;
-    }
-    // Another run's directory: its lock can be deleted only once that run
-    // has ended. Without a lock it may be one being made.
-    const std::wstring lock = path + L"\\" + kJunctionLockName;
-    if (IsExistingFile(lock) && DeleteFileAt(lock)) RemoveJunctionDirectory(path);
-  }
-  if (!RemoveDirectoryAt(base) && ::GetLastError() != ERROR_DIR_NOT_EMPTY) ReportFailedJunctionRemoval();
-}
-
-std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_path) {
-  const std::wstring base_name = WithoutExeSuffix(LauncherPath());
-  const std::wstring jar_dir = GetManifestJarDir(base_name);
-  const std::wstring base = LocateJunctionBase();
-  ClearJunctionBase();
+  SweepEndedRuns(base);
 
   std::vector<ClassPathEntry> entries;
   std::vector<std::wstring> absolute;  // of every entry: where the JVM looks
-  for (std::wstring& path : SplitPieces(class_path, L';')) {
+  for (const std::wstring& path : class_path) {
     ClassPathEntry entry;
     entry.absolute = cobalt_util::IsAbsolutePathW(path);
     if (entry.absolute) {
       if (!LowercaseWindowsPath(path, &entry.path)) FatalLauncherError(L"CreateClasspathJar failed");
       absolute.push_back(entry.path);
     } else {
-      // The JVM resolves a relative URL against the jar's directory.
-      entry.path = std::move(path);
-      absolute.push_back(jar_dir + L"\\" + LowercaseAscii(entry.path));
+      // A relative entry names a place below the launcher's directory; the
+      // JVM resolves it against the jar's, two levels further down.
+      entry.path = L"..\\..\\" + path;
+      absolute.push_back(launcher_dir + L"\\" + LowercaseAscii(path));
     }
     entries.push_back(std::move(entry));
   }
   const std::vector<bool> directories = NameDirectories(absolute);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].is_directory = directories[i];
-  // This run's junction directory is made only when a junction is needed.
-  const std::wstring run_dir = base + L"\\" + RandomAlnumString(10);
-  const ClassPathPlan plan = PlanClassPath(entries, jar_dir, run_dir);
-  if (!plan.junctions.empty()) run_junctions_.Make(base, run_dir);
-  for (const PlannedJunction& junction : plan.junctions) {
-    std::wstring error;
-    if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {
-      FatalLauncherError(L"CreateClasspathJar failed: %s", error.c_str());
-    }
+
+  if (!run_dir_.Make(base)) {
+    const std::string reason = DescribeLastWindowsError();
+    FatalLauncherError(L"Couldn't create classpath jar: %s\nReason: %hs", (base + L"\\" + kJarName).c_str(),
+                       reason.c_str());
   }
+  // The JVM resolves the jar's URLs from the jar's real directory, with every
+  // link on the way to it resolved: the URLs are written from there.
+  std::wstring jar_dir = run_dir_.path();
+  std::wstring final_dir;
+  if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
+  std::wstring lowered_dir;
+  if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) FatalLauncherError(L"GetManifestJarDir Failed");
+  const ClassPathPlan plan = PlanClassPath(entries, lowered_dir, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {
     ReportRelativePathFailure(plan.relative_result, plan.error_path, plan.error_base);
     FatalLauncherError(L"CreateClasspathJar failed");
@@ -150,8 +143,14 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::wstring& class_pa
     FatalLauncherError(L"Class-path entry %s holds a lone surrogate and has no UTF-8 form",
                        plan.error_path.c_str());
   }
+  for (const PlannedJunction& junction : plan.junctions) {
+    std::wstring error;
+    if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {
+      FatalLauncherError(L"CreateClasspathJar failed: %s", error.c_str());
+    }
+  }
 
-  const std::wstring jar = base_name + L"-" + RandomAlnumString(10) + L"-classpath.jar";
+  const std::wstring jar = run_dir_.path() + L"\\" + kJarName;
   if (!cobalt_util::WriteFileWhole(AbsolutePathOrExit(jar),
                                    ManifestJarBytes(ManifestFileBytes(plan.class_path_text)))) {
     const std::string reason = DescribeLastWindowsError();
@@ -188,7 +187,9 @@ ExitCode JavaBinaryLauncher::RunTarget() {
     return 0;
   }
 
-  std::wstring class_path;
+  // The JVM reads an empty class-path element as the working directory:
+  // entries are joined with ";" between them, and empty pieces are dropped.
+  std::vector<std::wstring> class_path;
   if (o.use_deploy_jar) {
     const std::wstring deploy_jar = WithoutExeSuffix(LauncherPath()) + L"_deploy.jar";
     if (!IsExistingFile(deploy_jar)) {
@@ -197,14 +198,17 @@ ExitCode JavaBinaryLauncher::RunTarget() {
           L"explicitly.)",
           deploy_jar.c_str());
     }
-    class_path = deploy_jar + L";";
+    class_path.push_back(deploy_jar);
   } else {
-    for (const std::wstring& piece : SplitPieces(o.advice_class_path, L';')) {
-      class_path += Rlocation(piece, false) + L";";
-    }
-    for (const std::wstring& piece : SplitPieces(RequireLaunchValue("classpath"), L';')) {
-      class_path += Rlocation(piece, false) + L";";
-    }
+    std::vector<std::wstring> pieces;
+    AppendNonEmptyPieces(o.advice_class_path, L';', &pieces);
+    AppendNonEmptyPieces(RequireLaunchValue("classpath"), L';', &pieces);
+    for (const std::wstring& piece : pieces) class_path.push_back(Rlocation(piece, false));
+  }
+  std::wstring class_path_text;
+  for (const std::wstring& entry : class_path) {
+    if (!class_path_text.empty()) class_path_text += L';';
+    class_path_text += entry;
   }
 
   std::wstring debugger_option;
@@ -216,10 +220,10 @@ ExitCode JavaBinaryLauncher::RunTarget() {
     if (ReadVariableOrEmpty(L"PERSISTENT_TEST_RUNNER") == L"true") debugger_option += L",quiet=y";
   }
 
-  std::vector<std::wstring> jvm_flags = SplitPieces(ReadVariableOrEmpty(L"JVM_FLAGS"), L' ');
-  for (std::wstring& flag : SplitPieces(RequireLaunchValue("jvm_flags"), L'\t')) {
-    jvm_flags.push_back(std::move(flag));
-  }
+  // An empty argument before the main class would be taken for it.
+  std::vector<std::wstring> jvm_flags;
+  AppendNonEmptyPieces(ReadVariableOrEmpty(L"JVM_FLAGS"), L' ', &jvm_flags);
+  AppendNonEmptyPieces(RequireLaunchValue("jvm_flags"), L'\t', &jvm_flags);
   std::wstring tmpdir;
   if (ReadEnvironmentVariable(L"TEST_TMPDIR", &tmpdir) && IsExistingDirectory(tmpdir)) {
     jvm_flags.push_back(L"-Djava.io.tmpdir=" + tmpdir);
@@ -227,15 +231,17 @@ ExitCode JavaBinaryLauncher::RunTarget() {
 
   std::wstring jar;
   // Compared as unsigned 64-bit numbers: a negative limit never makes a jar.
-  if (static_cast<uint64_t>(class_path.size()) >
+  if (static_cast<uint64_t>(class_path_text.size()) >
       static_cast<uint64_t>(static_cast<int64_t>(o.class_path_limit))) {
     jar = CreateClasspathJar(class_path);
   }
 
-  std::vector<std::wstring> args = {L"-classpath", jar.empty() ? class_path : jar};
+  std::vector<std::wstring> args = {L"-classpath", jar.empty() ? class_path_text : jar};
   if (!debugger_option.empty()) args.push_back(debugger_option);
   args.insert(args.end(), jvm_flags.begin(), jvm_flags.end());
-  args.insert(args.end(), o.extra_jvm_flags.begin(), o.extra_jvm_flags.end());
+  for (const std::wstring& flag : o.extra_jvm_flags) {
+    if (!flag.empty()) args.push_back(flag);
+  }
   if (!o.advice_class.empty()) args.push_back(o.advice_class);
   args.push_back(RequireLaunchValue("java_start_class"));
   args.insert(args.end(), program_args.begin(), program_args.end());
@@ -243,8 +249,8 @@ ExitCode JavaBinaryLauncher::RunTarget() {
 
   const ExitCode status = RunChildProcess(java, args, false);
   if (!jar.empty()) {
-    DeleteFileAt(jar);
-    ClearJunctionBase();
+    run_dir_.Reset();
+    SweepEndedRuns(LocateJunctionBase());
   }
   return status;
 }

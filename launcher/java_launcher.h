@@ -5,8 +5,9 @@
 #define WHARF_LAUNCHER_JAVA_LAUNCHER_H_
 
 #include <string>
+#include <vector>
 
-#include "launcher/junction_directory.h"
+#include "launcher/run_directory.h"
 #include "launcher/portable/java_args.h"
 #include "launcher/launcher.h"
 
@@ -20,19 +21,18 @@ class JavaBinaryLauncher : public BinaryLauncherBase {
   ExitCode RunTarget() override;
 
  private:
-  /// Makes the junctions and the jar for `class_path` (entries each followed
-  /// by ";") and returns the jar's path; ends the process on failure.
-  std::wstring CreateClasspathJar(const std::wstring& class_path);
-  /// Removes this run's junction directory, those of runs that have ended,
-  /// junctions left directly in the base, and the base once it is empty.
-  void ClearJunctionBase();
-  /// The launcher's junction base directory, lowercased.
+  /// Makes this run's directory with the junctions and the jar for the
+  /// class-path entries and returns the jar's path; ends the process on
+  /// failure (removing what it made).
+  std::wstring CreateClasspathJar(const std::vector<std::wstring>& class_path);
+  /// The launcher's junction base directory, lowercased, with no ";" in its
+  /// own name.
   std::wstring LocateJunctionBase() const;
   /// The lowercased absolute directory of the file at `path`.
   std::wstring GetManifestJarDir(const std::wstring& path) const;
 
   JavaWrapperOptions options_;
-  RunJunctionDirectory run_junctions_;
+  RunDirectory run_dir_;
 };
 
 }  // namespace wharf::launcher

@@ -13,6 +13,9 @@ namespace {
 
 constexpr wchar_t kPrefix[] = L"LAUNCHER ERROR: ";
 
+void (*g_fatal_cleanup)(void*) = nullptr;
+void* g_fatal_cleanup_context = nullptr;
+
 void PrintMessageLine(const wchar_t* format, va_list args) {
   cobalt_util::WriteStdText(cobalt_util::StdStream::kError,
                             kPrefix + FormatMessageV(format, args) + L"\n");
@@ -25,7 +28,16 @@ void FatalLauncherError(const wchar_t* format, ...) {
   va_start(args, format);
   PrintMessageLine(format, args);
   va_end(args);
+  // Taken first: a failure inside the cleanup ends the process plainly.
+  void (*cleanup)(void*) = g_fatal_cleanup;
+  g_fatal_cleanup = nullptr;
+  if (cleanup != nullptr) cleanup(g_fatal_cleanup_context);
   std::exit(1);
+}
+
+void SetFatalErrorCleanup(void (*cleanup)(void*), void* context) {
+  g_fatal_cleanup = cleanup;
+  g_fatal_cleanup_context = context;
 }
 
 void ReportLauncherError(const wchar_t* format, ...) {

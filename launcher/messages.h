@@ -8,6 +8,9 @@ namespace wharf::launcher {
 
 /// Prints "LAUNCHER ERROR: " and the message, then exits with status 1.
 [[noreturn]] void FatalLauncherError(const wchar_t* format, ...);
+/// While set (not null), FatalLauncherError calls `cleanup` with `context`
+/// after its message and before the process ends, once.
+void SetFatalErrorCleanup(void (*cleanup)(void*), void* context);
 /// Prints "LAUNCHER ERROR: " and the message, then returns.
 void ReportLauncherError(const wchar_t* format, ...);
 /// "(error: CODE): " and the system text for GetLastError(); "" for 0.

@@ -377,6 +377,7 @@ std::string SystemText(uint32_t code) {
       0, nullptr);
   std::string result = n ? ToUtf8(std::wstring(text, n)) : std::string();
   if (text) LocalFree(text);
+  while (!result.empty() && (result.back() == '\r' || result.back() == '\n' || result.back() == ' ')) result.pop_back();
   return result;
 }
 

@@ -102,7 +102,8 @@ std::map<std::string, uint32_t> WaitForProbePids(const std::wstring& pid_file);
 
 /// "LAUNCHER ERROR: " + text + CR LF, as the launcher writes to a file.
 std::string LauncherErrorLine(const std::string& text);
-/// The system's text for a Windows error code, as the launcher shows it.
+/// The system's text for a Windows error code, as the launcher shows it:
+/// without the line end the system puts after it.
 std::string SystemText(uint32_t code);
 
 }  // namespace wharf::testing

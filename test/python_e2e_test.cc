@@ -80,6 +80,10 @@ TEST_F(PythonTest, MissingInterpreter) {
   std::wstring main_file = Lower(tmp().path() + L"\\app.exe.runfiles");
   EXPECT_EQ(r.err, LauncherErrorLine("Cannot launch process: \"python.exe\" " + ToUtf8(main_file) +
                                      "/ws/app.py x\nReason: (error: 2): " + SystemText(2)));
+  // The system's text ends the message: one line end after it, nothing more.
+  const std::string end = "x\r\nReason: (error: 2): File not found.\r\n";
+  ASSERT_GE(r.err.size(), end.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end);
 }
 
 TEST_F(PythonTest, CommandLineLimit) {

@@ -56,8 +56,14 @@ std::wstring EscapeForBashCommand(const std::wstring& word) {
 }
 
 bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstring>& user_args,
-                        std::vector<std::wstring>* arguments, size_t* overlong, size_t* bytes) {
-  std::vector<std::wstring> words = {L"-c", EscapeForBashCommand(kBashRunScript)};
+                        BashScriptStart start, std::vector<std::wstring>* arguments, size_t* overlong,
+                        size_t* bytes) {
+  std::vector<std::wstring> words;
+  if (start == BashScriptStart::kByName) {
+    words = {L"-c", EscapeForBashCommand(kBashRunScript)};
+  } else {
+    words = {L"--"};
+  }
   for (size_t i = 0; i <= user_args.size(); ++i) {
     const std::wstring& word = i == 0 ? script : user_args[i - 1];
     const size_t length = Utf8Length(word);

@@ -32,12 +32,23 @@ constexpr size_t kMaxBashArgumentBytes = 8000;
 /// quotes (it keeps backslashes doubled outside them), "\" and "\"" escaped.
 std::wstring EscapeForBashCommand(const std::wstring& word);
 
-/// What bash is started with: "-c", kBashRunScript, the script and each
-/// user argument, all but "-c" escaped. False if a word is longer than
+/// How bash is to start the script.
+enum class BashScriptStart {
+  /// By name, through the system ("-c" and kBashRunScript), so that its "#!"
+  /// line chooses the interpreter.
+  kByName,
+  /// As a file bash reads itself ("--" first): MSYS2 counts a script without
+  /// "#!" as not executable.
+  kAsFileToRead,
+};
+
+/// What bash is started with: "-c" and kBashRunScript, or "--", then the
+/// script and each user argument, escaped. False if a word is longer than
 /// kMaxBashArgumentBytes: then `overlong` is its place (0 the script, N the
 /// Nth argument) and `bytes` its length.
 bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstring>& user_args,
-                        std::vector<std::wstring>* arguments, size_t* overlong, size_t* bytes);
+                        BashScriptStart start, std::vector<std::wstring>* arguments, size_t* overlong,
+                        size_t* bytes);
 
 /// The bytes of `text` in UTF-8, a lone surrogate counted as the three of
 /// U+FFFD that the system's conversion makes of it.

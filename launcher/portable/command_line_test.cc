@@ -46,26 +46,35 @@ std::vector<std::wstring> ReadByMsys(const std::vector<std::wstring>& bash_args)
 TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {
   const std::vector<std::wstring> scripts = {L"C:\\w\\t.sh", L"c:\\my dir\\$x*\\s.sh",
                                              L"c:\\caf\u00e9\\t.sh"};
-  for (const std::wstring& script : scripts) {
-    std::vector<std::wstring> bash_args;
-    size_t overlong = 0, bytes = 0;
-    ASSERT_TRUE(BuildBashArguments(script, HardArguments(), &bash_args, &overlong, &bytes));
-    std::vector<std::wstring> expected = {L"-c", L"\"$0\" \"$@\"", script};
-    expected.insert(expected.end(), HardArguments().begin(), HardArguments().end());
-    EXPECT_EQ(ReadByMsys(bash_args), expected);
+  const struct {
+    BashScriptStart start;
+    std::vector<std::wstring> head;  // what bash gets before the script
+  } starts[] = {{BashScriptStart::kByName, {L"-c", L"\"$0\" \"$@\""}}, {BashScriptStart::kAsFileToRead, {L"--"}}};
+  for (const auto& s : starts) {
+    for (const std::wstring& script : scripts) {
+      std::vector<std::wstring> bash_args;
+      size_t overlong = 0, bytes = 0;
+      ASSERT_TRUE(BuildBashArguments(script, HardArguments(), s.start, &bash_args, &overlong, &bytes));
+      std::vector<std::wstring> expected = s.head;
+      expected.push_back(script);
+      expected.insert(expected.end(), HardArguments().begin(), HardArguments().end());
+      EXPECT_EQ(ReadByMsys(bash_args), expected);
+    }
   }
 }
 
 TEST(BashCommand, ExactArguments) {
   std::vector<std::wstring> bash_args;
   size_t overlong = 0, bytes = 0;
-  ASSERT_TRUE(BuildBashArguments(L"C:\\w\\t.sh", {L"a b", L"c", L"", L"x\"y\\"}, &bash_args,
-                                 &overlong, &bytes));
+  ASSERT_TRUE(BuildBashArguments(L"C:\\w\\t.sh", {L"a b", L"c", L"", L"x\"y\\"}, BashScriptStart::kByName,
+                                 &bash_args, &overlong, &bytes));
   EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"",
                                                    L"\"C:\\\\w\\\\t.sh\"", L"\"a b\"", L"\"c\"",
                                                    L"\"\"", L"\"x\\\"y\\\\\""}));
-  ASSERT_TRUE(BuildBashArguments(L"t.sh", {}, &bash_args, &overlong, &bytes));
+  ASSERT_TRUE(BuildBashArguments(L"t.sh", {}, BashScriptStart::kByName, &bash_args, &overlong, &bytes));
   EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"", L"\"t.sh\""}));
+  ASSERT_TRUE(BuildBashArguments(L"t.sh", {L"a b"}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
+  EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"--", L"\"t.sh\"", L"\"a b\""}));
 }
 
 TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
@@ -92,11 +101,11 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
     EXPECT_EQ(Utf8Length(c.word), c.bytes);
     std::vector<std::wstring> bash_args;
     size_t overlong = 99, bytes = 0;
-    const bool fits = BuildBashArguments(L"c:\\t.sh", {L"first", c.word}, &bash_args, &overlong, &bytes);
+    const bool fits = BuildBashArguments(L"c:\\t.sh", {L"first", c.word}, BashScriptStart::kByName, &bash_args, &overlong, &bytes);
     EXPECT_EQ(fits, c.bytes <= kMaxBashArgumentBytes) << c.bytes;
     if (fits) {
       // Whole through the glob buffer, and the next word too.
-      ASSERT_TRUE(BuildBashArguments(L"c:\\t.sh", {c.word, L"second", L"third"}, &bash_args,
+      ASSERT_TRUE(BuildBashArguments(L"c:\\t.sh", {c.word, L"second", L"third"}, BashScriptStart::kByName, &bash_args,
                                      &overlong, &bytes));
       EXPECT_EQ(ReadByMsys(bash_args),
                 (std::vector<std::wstring>{L"-c", L"\"$0\" \"$@\"", L"c:\\t.sh", c.word, L"second", L"third"}));
@@ -107,7 +116,7 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
   }
   std::vector<std::wstring> bash_args;
   size_t overlong = 99, bytes = 0;
-  EXPECT_FALSE(BuildBashArguments(L"c:\\" + std::wstring(7998, L's'), {}, &bash_args, &overlong, &bytes));
+  EXPECT_FALSE(BuildBashArguments(L"c:\\" + std::wstring(7998, L's'), {}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
   EXPECT_EQ(overlong, 0u);
   EXPECT_EQ(bytes, 8001u);
 }

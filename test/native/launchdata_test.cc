@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "test/launchdata_cases.h"
+#include "tools/launchdata/file_io_testing.h"
 
 extern char** environ;
 
@@ -134,6 +137,24 @@ TEST_F(LaunchdataTest, RefusedWritesLeaveNoOutput) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(Files(), std::vector<std::string>{"launcher.exe"}) << c.message;
   }
+}
+
+// A close that fails after every byte was written (NFS, a full disk) is a
+// failed write: nothing is renamed into place and nothing is left beside it.
+int CloseThenFail(int fd) {
+  close(fd);
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(LaunchdataTest, AFailedCloseLeavesNoOutput) {
+  std::string error;
+  const std::string out = dir_ + "/app.exe";
+  EXPECT_FALSE(wharf::launchdata::WriteFileAtomicallyWith(out, "bytes", 0644, &error, CloseThenFail));
+  EXPECT_EQ(error, "cannot write " + out + ": " + std::strerror(EIO));
+  EXPECT_EQ(Files(), std::vector<std::string>{"launcher.exe"});
+  EXPECT_TRUE(wharf::launchdata::WriteFileAtomicallyWith(out, "bytes", 0644, &error, close));
+  EXPECT_EQ(ReadFile(out), "bytes");
 }
 
 TEST_F(LaunchdataTest, DumpGivesTheLaunchersReasonsWithStatusOne) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/launchdata/file_io.h"
+#include "tools/launchdata/file_io_testing.h"
 
 namespace wharf::launchdata {
 namespace {
@@ -93,6 +94,11 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, uint32_t mode,
                          std::string* error) {
+  return WriteFileAtomicallyWith(path, bytes, mode, error, close);
+}
+
+bool WriteFileAtomicallyWith(const std::string& path, const std::string& bytes, uint32_t mode,
+                             std::string* error, int (*close_file)(int)) {
   std::vector<char> name(path.begin(), path.end());
   const char kSuffix[] = ".tmp-XXXXXX";
   name.insert(name.end(), kSuffix, kSuffix + sizeof(kSuffix));
@@ -101,10 +107,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, uint
     *error = Errno("cannot create a file beside", path);
     return false;
   }
-  const bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
-                  fsync(fd) == 0;
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
   if (!ok) *error = Errno("cannot write", path);
-  if (close(fd) != 0 && ok) *error = Errno("cannot write", path);
+  // A failed close can be the first word of a failed write (NFS, a full
+  // disk): the file is then not renamed into place.
+  if (close_file(fd) != 0 && ok) {
+    *error = Errno("cannot write", path);
+    ok = false;
+  }
   if (ok && rename(name.data(), path.c_str()) == 0) return true;
   if (ok) *error = Errno("cannot write", path);
   unlink(name.data());

@@ -54,6 +54,28 @@ bool MakeAbsoluteWindowsPath(const std::wstring& path, std::wstring* result,
   return MakeAbsoluteWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
+bool FinalPathW(const std::wstring& path, std::wstring* final_path) {
+  ScopedFileHandle handle(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  std::wstring result;
+  if (!handle.valid() || !FillWithRetry(
+                             260,
+                             [&handle](wchar_t* buffer, uint32_t size) {
+                               return static_cast<uint32_t>(::GetFinalPathNameByHandleW(
+                                   handle.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS));
+                             },
+                             &result)) {
+    return false;
+  }
+  if (result.compare(0, 8, L"\\\\?\\UNC\\") == 0) {
+    result.erase(2, 6);  // the UNC form: two backslashes, then the server
+  } else if (HasNamespacePrefix(result)) {
+    result.erase(0, 4);
+  }
+  *final_path = std::move(result);
+  return true;
+}
+
 bool MakeNewDirectoryW(const std::wstring& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
 bool MakeDirectoriesW(const std::wstring& path) {

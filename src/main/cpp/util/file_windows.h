@@ -22,6 +22,12 @@ bool AsWindowsPath(const std::wstring& path, std::wstring* result, std::string* 
 bool MakeAbsoluteWindowsPath(const std::wstring& path, std::wstring* result,
                              std::string* error);
 
+/// The final path of the existing file or directory at `path` (absolute):
+/// every link on the way resolved, as GetFinalPathNameByHandleW gives it,
+/// without a namespace prefix ("c:\x", "\\server\share\x"). False, with
+/// GetLastError() set, if it cannot be had.
+bool FinalPathW(const std::wstring& path, std::wstring* final_path);
+
 /// Creates the directory and its missing parents; true if it exists after.
 bool MakeDirectoriesW(const std::wstring& path);
 

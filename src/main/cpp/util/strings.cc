@@ -30,8 +30,9 @@ std::string Hex8(uint32_t v) {
   std::exit(37);
 }
 
-// The system's text for `code`, with its closing line break; false (and
-// GetLastError() telling why) when it has none.
+// The system's text for `code`, without the line break and spaces it ends
+// in (whoever prints it ends the line); false (and GetLastError() telling
+// why) when it has none.
 bool SystemMessage(DWORD code, std::wstring* text) {
   wchar_t* buffer = nullptr;
   const DWORD n = ::FormatMessageW(
@@ -41,7 +42,11 @@ bool SystemMessage(DWORD code, std::wstring* text) {
       reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   ScopedLocalBuffer owner(buffer);
   if (n == 0 || buffer == nullptr) return false;
-  text->assign(buffer, n);
+  DWORD length = n;
+  while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
+    --length;
+  }
+  text->assign(buffer, length);
   return true;
 }
 

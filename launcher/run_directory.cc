@@ -1,0 +1,112 @@
+#include "launcher/run_directory.h"
+
+#include <vector>
+
+#include "launcher/launcher_util.h"
+#include "launcher/messages.h"
+#include "src/main/cpp/util/file_io.h"
+#include "src/main/cpp/util/file_windows.h"
+#include "src/main/cpp/util/windows_h.h"
+
+namespace wharf::launcher {
+namespace {
+
+constexpr int kRunNameLength = 10;
+
+struct EntryList : cobalt_util::DirectoryEntryConsumerW {
+  void OnEntry(const std::wstring& path, bool is_directory) override {
+    entries.emplace_back(path, is_directory);
+  }
+  std::vector<std::pair<std::wstring, bool>> entries;
+};
+
+std::vector<std::pair<std::wstring, bool>> EntriesOf(const std::wstring& dir) {
+  EntryList list;
+  cobalt_util::ForEachDirectoryEntryW(dir, &list);
+  return std::move(list.entries);
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Removes `dir` and everything below it: files are deleted, plain
+// directories emptied and removed, junctions removed without entering them.
+void RemoveTree(const std::wstring& dir) {
+  for (const auto& [path, is_directory] : EntriesOf(dir)) {
+    if (is_directory) {
+      RemoveTree(path);
+    } else if (!DeleteFileAt(path) && !RemoveDirectoryAt(path)) {  // a file, or a junction
+      ReportFailedJunctionRemoval();
+    }
+  }
+  if (!RemoveDirectoryAt(dir)) ReportFailedJunctionRemoval();
+}
+
+void ResetOnFatalError(void* directory) { static_cast<RunDirectory*>(directory)->Reset(); }
+
+}  // namespace
+
+bool RunDirectory::Make(const std::wstring& base) {
+  Reset();
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::wstring dir = base + L"\\" + RandomAlnumString(kRunNameLength);
+    cobalt_util::MakeDirectoriesW(base);
+    // The lock first: a directory of ours never stands without it.
+    lock_ = cobalt_util::CreateLockFile(AbsolutePathOrExit(dir + kRunLockSuffix));
+    if (!lock_.valid()) {
+      error = ::GetLastError();
+      continue;  // a name in use, or a base another run removed just now
+    }
+    if (cobalt_util::MakeNewDirectoryW(AbsolutePathOrExit(dir))) {
+      path_ = dir;
+      SetFatalErrorCleanup(&ResetOnFatalError, this);
+      return true;
+    }
+    error = ::GetLastError();
+    lock_.reset();
+    DeleteFileAt(dir + kRunLockSuffix);
+  }
+  ::SetLastError(error);
+  return false;
+}
+
+void RunDirectory::Reset() {
+  if (path_.empty()) return;
+  SetFatalErrorCleanup(nullptr, nullptr);
+  RemoveTree(path_);
+  lock_.reset();
+  DeleteFileAt(path_ + kRunLockSuffix);
+  path_.clear();
+}
+
+void ReportFailedJunctionRemoval() {
+  const std::string reason = DescribeLastWindowsError();
+  ReportLauncherError(L"Failed to delete junction directory: %hs", reason.c_str());
+}
+
+void SweepEndedRuns(const std::wstring& base) {
+  if (!IsExistingDirectory(base)) return;
+  for (const auto& [path, is_directory] : EntriesOf(base)) {
+    if (!is_directory) {
+      if (EndsWith(path, kRunLockSuffix)) {
+        // A lock can be deleted only once its run has ended; its directory,
+        // if any, is then removed with it.
+        const std::wstring dir = path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix));
+        if (DeleteFileAt(path) && IsExistingDirectory(dir)) RemoveTree(dir);
+      } else if (!RemoveDirectoryAt(path) && !DeleteFileAt(path)) {
+        // A junction of the layout without run directories, or a stray file.
+        ReportFailedJunctionRemoval();
+      }
+      continue;
+    }
+    // The lock is made before the directory and deleted after it: a
+    // directory whose lock is gone (or never came) has no owner left. One
+    // whose lock stands is left to the lock's turn above.
+    if (!IsExistingFile(path + kRunLockSuffix) && IsExistingDirectory(path)) RemoveTree(path);
+  }
+  if (!RemoveDirectoryAt(base) && ::GetLastError() != ERROR_DIR_NOT_EMPTY) ReportFailedJunctionRemoval();
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,53 @@
+// A Java run's own directory below the launcher's junction base: the
+// classpath jar and the junctions live there, and a lock beside it tells
+// other runs that it is in use. A later run removes what ended or killed
+// runs left; a live run's directory is never touched.
+#ifndef WHARF_LAUNCHER_RUN_DIRECTORY_H_
+#define WHARF_LAUNCHER_RUN_DIRECTORY_H_
+
+#include <string>
+
+#include "src/main/cpp/util/scoped_handle.h"
+
+namespace wharf::launcher {
+
+/// The suffix of a run directory's lock, which stands beside the directory
+/// (`<base>\<run>.lock` for `<base>\<run>`): made before the directory and
+/// deleted after it, so that a directory without its lock has no live owner.
+constexpr wchar_t kRunLockSuffix[] = L".lock";
+
+class RunDirectory {
+ public:
+  RunDirectory() = default;
+  ~RunDirectory() { Reset(); }
+  RunDirectory(const RunDirectory&) = delete;
+  RunDirectory& operator=(const RunDirectory&) = delete;
+
+  /// Makes a directory of a new random name below `base` (made if missing)
+  /// and its lock, held until Reset. While it is held, a fatal launcher error
+  /// removes it before the process ends. False, with GetLastError() set, if
+  /// that cannot be done.
+  bool Make(const std::wstring& base);
+  /// Removes the directory with everything in it (junctions, not their
+  /// targets), then lets go of the lock and deletes it. Reports what cannot
+  /// be removed.
+  void Reset();
+  /// The directory, empty when none is held.
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+  cobalt_util::ScopedFileHandle lock_;
+};
+
+/// Removes from `base` the directories and locks of runs that have ended,
+/// whatever state they left (no lock, a half-made junction, files), and
+/// junctions left directly in it; then `base` itself once it is empty.
+void SweepEndedRuns(const std::wstring& base);
+
+/// Reports that a junction or directory could not be removed.
+void ReportFailedJunctionRemoval();
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_RUN_DIRECTORY_H_
