@@ -27,9 +27,8 @@ TEST(Messages, DescribeLastWindowsError) {
   SetLastError(0);
   EXPECT_EQ(DescribeLastWindowsError(), "");
   SetLastError(2);
-  const std::string text = DescribeLastWindowsError();
-  EXPECT_EQ(text.rfind("(error: 2): ", 0), 0u);
-  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  // The system's text without the line end it comes with.
+  EXPECT_EQ(DescribeLastWindowsError(), "(error: 2): File not found.");
   SetLastError(0xDEADBEEF);
   EXPECT_EQ(DescribeLastWindowsError(), "(error: 3735928559): ");
 }

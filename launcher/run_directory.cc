@@ -36,8 +36,14 @@ void RemoveTree(const std::wstring& dir) {
   for (const auto& [path, is_directory] : EntriesOf(dir)) {
     if (is_directory) {
       RemoveTree(path);
-    } else if (!DeleteFileAt(path) && !RemoveDirectoryAt(path)) {  // a file, or a junction
-      ReportFailedJunctionRemoval();
+    } else if (!DeleteFileAt(path)) {
+      // A junction is a directory to the system: removed as one. Anything
+      // else is reported with the reason its deletion failed.
+      const DWORD error = ::GetLastError();
+      if (!RemoveDirectoryAt(path)) {
+        if (::GetLastError() == ERROR_DIRECTORY) ::SetLastError(error);
+        ReportFailedJunctionRemoval();
+      }
     }
   }
   if (!RemoveDirectoryAt(dir)) ReportFailedJunctionRemoval();
@@ -78,6 +84,7 @@ void RunDirectory::Reset() {
   RemoveTree(path_);
   lock_.reset();
   DeleteFileAt(path_ + kRunLockSuffix);
+  ::RemoveDirectoryW(AbsolutePathOrExit(ParentPathOf(path_)).c_str());  // the base, once no run is left in it
   path_.clear();
 }
 

@@ -29,8 +29,8 @@ class RunDirectory {
   /// that cannot be done.
   bool Make(const std::wstring& base);
   /// Removes the directory with everything in it (junctions, not their
-  /// targets), then lets go of the lock and deletes it. Reports what cannot
-  /// be removed.
+  /// targets), then lets go of the lock and deletes it, and the base if that
+  /// is left empty. Reports what cannot be removed.
   void Reset();
   /// The directory, empty when none is held.
   const std::wstring& path() const { return path_; }

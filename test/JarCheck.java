@@ -13,7 +13,7 @@ public class JarCheck {
   public static void main(String[] args) throws Exception {
     int passed = 0, failed = 0;
     for (File dir : new File(args[0]).listFiles(File::isDirectory)) {
-      File jar = new File(dir, "copy.jar");
+      File jar = new File(dir, "keep.j/run/copy.jar");
       String expected = Files.readString(new File(dir, "expected").toPath());
       String problem = null;
       try (JarFile file = new JarFile(jar)) {
@@ -30,7 +30,7 @@ public class JarCheck {
         }
       }
       if (problem == null && !java.util.Arrays.equals(Files.readAllBytes(jar.toPath()),
-                                                      Files.readAllBytes(new File(dir, "again.jar").toPath()))) {
+                                                      Files.readAllBytes(new File(dir, "keep.j/run/again.jar").toPath()))) {
         problem = "two runs gave different bytes";
       }
       if (problem == null) {

@@ -7,22 +7,28 @@
 namespace wharf::testing {
 namespace {
 
+std::wstring Replace(std::wstring text, const std::wstring& from, const std::wstring& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::wstring::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
 class BashTest : public LauncherTest {
  protected:
   BashTest() {
     bash_ = InstallProbe(L"tools dir\\bash.exe");
-    script_ = tmp().Write(L"src\\t.sh", "echo");
-    tmp().Write(L"app.exe.runfiles_manifest",
-                ToUtf8(L"ws/bin/bash.exe " + bash_ + L"\nws/t.sh " + script_ + L"\n"));
+    script_ = tmp().Write(L"src\\t.sh", "#!/bin/bash\necho");
+    plain_script_ = tmp().Write(L"src\\plain.sh", "echo");
+    tmp().Write(L"app.exe.runfiles_manifest", ToUtf8(L"ws/bin/bash.exe " + bash_ + L"\nws/t.sh " + script_ +
+                                                     L"\nws/plain.sh " + plain_script_ + L"\n"));
   }
-  std::wstring Target(const std::wstring& bash) {
+  std::wstring Target(const std::wstring& bash, const std::wstring& script = L"ws/t.sh") {
     return WriteTarget(L"app.exe", {{"binary_type", L"Bash"},
                                     {"workspace_name", L"ws"},
                                     {"symlink_runfiles_enabled", L"0"},
                                     {"bash_bin_path", bash},
-                                    {"bash_file_rlocationpath", L"ws/t.sh"}});
+                                    {"bash_file_rlocationpath", script}});
   }
-  std::wstring bash_, script_;
+  std::wstring bash_, script_, plain_script_;
 };
 
 TEST_F(BashTest, ExactCommandLineAndPath) {
@@ -40,6 +46,23 @@ TEST_F(BashTest, ExactCommandLineAndPath) {
   EXPECT_EQ(SplitLikeMsys(line), (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_,
                                                              L"a b", L"c", L"", L"$HOME", L"q\"\\"}));
   EXPECT_EQ(report.Env(L"PATH"), tmp().path() + L"\\tools dir;C:\\windows\\system32");
+}
+
+TEST_F(BashTest, AScriptWithoutAnInterpreterLineIsReadByBash) {
+  // MSYS2 would refuse to run it by name: bash reads it, with the same $0
+  // and arguments.
+  const RunResult r = RunTarget(Target(L"ws/bin/bash.exe", L"ws/plain.sh"), {L"a b", L"", L"$HOME"});
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  const ProbeReport report = Report();
+  EXPECT_EQ(report.command_line, L"\"" + bash_ + L"\" -- \"" + Replace(plain_script_, L"\\", L"\\\\") +
+                                     L"\" \"a b\" \"\" \"$HOME\"");
+  EXPECT_EQ(SplitLikeMsys(report.command_line),
+            (std::vector<std::wstring>{bash_, L"--", plain_script_, L"a b", L"", L"$HOME"}));
+  // A script that cannot be read is run by name, for bash to report.
+  tmp().Write(L"app.exe.runfiles_manifest", ToUtf8(L"ws/gone.sh " + tmp().path() + L"\\gone.sh\n"));
+  ASSERT_EQ(RunTarget(Target(bash_, L"ws/gone.sh")).exit_code, 0u);
+  EXPECT_EQ(SplitLikeMsys(Report().command_line),
+            (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", tmp().path() + L"\\gone.sh"}));
 }
 
 TEST_F(BashTest, LongArgumentsArriveWholeOrAreRefused) {
@@ -67,6 +90,14 @@ TEST_F(BashTest, BareNameUsesTheSystemSearchAndLeavesPath) {
     EXPECT_EQ(report.command_line.rfind(L"\"bash.exe\" -c ", 0), 0u);
     EXPECT_EQ(report.Env(L"PATH"), path);
   }
+  // A bash.exe in the working directory is found there: its directory, not
+  // its name, goes in front of PATH.
+  const std::wstring work = tmp().Make(L"work");
+  CreateDirectoryW(work.c_str(), nullptr);
+  CopyFileTo(bash_, work + L"\\bash.exe");
+  const RunResult here = RunTarget(Target(L"bash.exe"), {}, {{L"PATH", path}}, work);
+  ASSERT_EQ(here.exit_code, 0u) << here.err;
+  EXPECT_EQ(Report().Env(L"PATH"), Lower(work) + L";" + path);
   // "BASH" is looked up in the MANIFEST, which does not list it.
   const RunResult cased = RunTarget(Target(L"BASH"));
   EXPECT_EQ(cased.exit_code, 1u);

@@ -2,7 +2,10 @@
 // cleanup, single-jar and print modes.
 #include <windows.h>
 
+#include <map>
 
+
+#include "src/main/cpp/util/file_io.h"
 #include "test/launcher_fixture.h"
 #include "test/zip_reader.h"
 
@@ -53,9 +56,13 @@ class JavaTest : public LauncherTest {
 };
 
 TEST_F(JavaTest, JvmArgumentsInOrder) {
+  // Empty class-path pieces and empty flags, from every source, are dropped:
+  // the JVM would read them as the working directory and as the main class.
   const RunResult r = RunTarget(
-      Target(), {L"--debug", L"--jvm_flag=-Dcmd=1", L"--main_advice=com.example.Advice", L"arg one", L"--debug"},
-      {{L"JVM_FLAGS", L"-Xmx1g  -Xss4m"},
+      Target({{"classpath", L";a/x.jar;;b/y.jar;"}, {"jvm_flags", L"\t-Dgreeting=hello world\t\t-ea\t"}}),
+      {L"--debug", L"--jvm_flag=-Dcmd=1", L"--jvm_flag=", L"--jvm_flags=\"-Da  -Db \"",
+       L"--main_advice=com.example.Advice", L"arg one", L"", L"--debug"},
+      {{L"JVM_FLAGS", L" -Xmx1g  -Xss4m "},
        {L"TEST_TMPDIR", tmp().path()},
        {L"DEFAULT_JVM_DEBUG_SUSPEND", L"n"},
        {L"PERSISTENT_TEST_RUNNER", L"true"}});
@@ -64,21 +71,23 @@ TEST_F(JavaTest, JvmArgumentsInOrder) {
   const std::vector<std::wstring> expected = {
       java_,
       L"-classpath",
-      root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar;",
+      root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar",
       L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=5005,quiet=y",
       L"-Xmx1g",
-      L"",
       L"-Xss4m",
       L"-Dgreeting=hello world",
       L"-ea",
       L"-Djava.io.tmpdir=" + tmp().path(),
       L"-Dcmd=1",
+      L"-Da",
+      L"-Db",
       L"com.example.Advice",
       L"com.example.Main",
       L"arg one",
+      L"",  // the program's own arguments stay as they are
       L"--debug"};
   EXPECT_EQ(report.crt_args, expected);
-  EXPECT_NE(report.command_line.find(L" -Xmx1g \"\" -Xss4m "), std::wstring::npos);
+  EXPECT_NE(report.command_line.find(L" -Xmx1g -Xss4m "), std::wstring::npos);
   EXPECT_EQ(report.Env(L"JAVA_RUNFILES"), tmp().path() + L"\\app.exe.runfiles");
 }
 
@@ -93,7 +102,7 @@ TEST_F(JavaTest, DebuggerDefaultsAndTemporaryDirectory) {
     ASSERT_EQ(r.exit_code, 0u) << r.err;
     const ProbeReport report = Report();
     const std::vector<std::wstring> expected = {
-        java_, L"-classpath", root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar;",
+        java_, L"-classpath", root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar",
         L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=y,address=5005", L"com.example.Main"};
     EXPECT_EQ(report.crt_args, expected);
     EXPECT_EQ(report.Env(L"JAVA_RUNFILES"), L"c:\\given");
@@ -109,7 +118,7 @@ TEST_F(JavaTest, InvalidWrappedFlag) {
 
 TEST_F(JavaTest, ClassPathLimit) {
   const std::wstring exe = Target();
-  const size_t length = (root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar;").size();
+  const size_t length = (root_ + L"/ws/a/x.jar;" + root_ + L"/ws/b/y.jar").size();
   const struct {
     std::wstring flag;
     bool jar;
@@ -124,10 +133,12 @@ TEST_F(JavaTest, ClassPathLimit) {
     ASSERT_EQ(r.exit_code, 0u) << r.err;
     const std::wstring cp = Report().crt_args.at(2);
     if (c.jar) {
-      EXPECT_EQ(cp.rfind(tmp().path() + L"\\app-", 0), 0u) << ToUtf8(cp);
-      EXPECT_EQ(cp.substr(cp.size() - 14), L"-classpath.jar");
+      // In the run's own directory, which goes with the run.
+      EXPECT_EQ(cp.rfind(Lower(tmp().path()) + L"\\app.exe.j\\", 0), 0u) << ToUtf8(cp);
+      EXPECT_EQ(cp.substr(cp.size() - 14), L"\\classpath.jar");
       EXPECT_EQ(JarManifest(),
-                "Manifest-Version: 1.0\r\nClass-Path: app.exe.runfiles/ws/a/x.jar app.exe.runfiles/ws/b/y.jar\r\n");
+                "Manifest-Version: 1.0\r\nClass-Path: ../../app.exe.runfiles/ws/a/x.jar ../../app.exe.runfiles/ws\r\n"
+                " /b/y.jar\r\n");
     } else {
       EXPECT_EQ(cp.size(), length);
     }
@@ -144,8 +155,8 @@ TEST_F(JavaTest, ClassPathEntriesWithSpacesAndNonAscii) {
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   EXPECT_EQ(JarManifest(),
             "Manifest-Version: 1.0\r\n"
-            "Class-Path: my%20lib/caf%C3%A9.jar app.exe.runfiles/ws/rel/x.jar app.ex\r\n"  // 71
-            " e.runfiles/other/z.jar\r\n");
+            "Class-Path: ../../my%20lib/caf%C3%A9.jar ../../app.exe.runfiles/ws/rel/\r\n"  // 71
+            " x.jar ../../app.exe.runfiles/other/z.jar\r\n");
 }
 
 TEST_F(JavaTest, JarIsDeletedWhateverHappensToTheJvm) {
@@ -160,7 +171,7 @@ TEST_F(JavaTest, JarIsDeletedWhateverHappensToTheJvm) {
   // print-only mode among the program arguments
   const RunResult printed = RunTarget(Target(), {L"--classpath_limit=0", L"--print_launcher_command"});
   EXPECT_EQ(printed.exit_code, 0u);
-  EXPECT_EQ(printed.out.rfind(ToUtf8(java_) + "\r\n-classpath\r\n" + ToUtf8(tmp().path()) + "\\app-", 0), 0u)
+  EXPECT_EQ(printed.out.rfind(ToUtf8(java_) + "\r\n-classpath\r\n" + ToUtf8(Lower(tmp().path())) + "\\app.exe.j\\", 0), 0u)
       << printed.out;
   EXPECT_EQ(Leftovers(), std::vector<std::wstring>{});
 
@@ -174,9 +185,9 @@ TEST_F(JavaTest, AnEntryWithALoneSurrogateMakesNoManifest) {
   const std::wstring lone(1, static_cast<wchar_t>(0xD800));
   const RunResult r = RunTarget(Target(), {L"--classpath_limit=0", L"--main_advice_classpath=x" + lone + L".jar"});
   EXPECT_EQ(r.exit_code, 1u);
-  EXPECT_EQ(r.err.rfind("LAUNCHER ERROR: Class-path entry app.exe.runfiles\\ws\\x", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("LAUNCHER ERROR: Class-path entry ..\\..\\app.exe.runfiles\\ws\\x", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("holds a lone surrogate and has no UTF-8 form"), std::string::npos);
-  for (const std::wstring& n : Leftovers()) EXPECT_EQ(n.find(L".jar_manifest"), std::wstring::npos);
+  EXPECT_EQ(Leftovers(), std::vector<std::wstring>{});
 }
 
 TEST_F(JavaTest, ADirectoryEntryEndsInASlash) {
@@ -198,10 +209,10 @@ TEST_F(JavaTest, ADirectoryEntryEndsInASlash) {
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   std::string manifest = JarManifest();
   for (size_t at; (at = manifest.find("\r\n ")) != std::string::npos;) manifest.erase(at, 3);
-  std::string expected = "Manifest-Version: 1.0\r\nClass-Path: app.exe.runfiles/ws/classes/ app.exe.runfiles/ws/lib/a.jar "
-                         "app.exe.runfiles/ws/many/sub/";
+  std::string expected = "Manifest-Version: 1.0\r\nClass-Path: ../../app.exe.runfiles/ws/classes/ ../../app.exe.runfiles/ws/lib/a.jar "
+                         "../../app.exe.runfiles/ws/many/sub/";
   for (int i = 0; i < 8; ++i) {
-    expected += " app.exe.runfiles/ws/many/e" + std::to_string(i) + ".jar app.exe.runfiles/ws/gone/e" + std::to_string(i);
+    expected += " ../../app.exe.runfiles/ws/many/e" + std::to_string(i) + ".jar ../../app.exe.runfiles/ws/gone/e" + std::to_string(i);
   }
   EXPECT_EQ(manifest, expected + "\r\n");
 }
@@ -226,10 +237,10 @@ TEST_F(JavaTest, ALauncherAtTheRootOfADrive) {
   // The name's length varies: read the lines as a JAR reader joins them.
   std::string manifest = JarManifest();
   for (size_t at; (at = manifest.find("\r\n ")) != std::string::npos;) manifest.erase(at, 3);
-  EXPECT_EQ(manifest, "Manifest-Version: 1.0\r\nClass-Path: " + lower + ".exe.runfiles/ws/a/x.jar " + lower +
+  EXPECT_EQ(manifest, "Manifest-Version: 1.0\r\nClass-Path: ../../" + lower + ".exe.runfiles/ws/a/x.jar ../../" + lower +
                           ".exe.runfiles/ws/b/y.jar\r\n");
   const std::wstring jar_arg = Report().crt_args.at(2);
-  EXPECT_EQ(jar_arg.rfind(L"D:\\" + name + L"-", 0), 0u) << ToUtf8(jar_arg);
+  EXPECT_EQ(jar_arg.rfind(L"d:\\" + Lower(name) + L".exe.j\\", 0), 0u) << ToUtf8(jar_arg);
   EXPECT_FALSE(PathExists(jar_arg));
   EXPECT_FALSE(PathExists(L"D:\\" + name + L".exe.j"));
 }
@@ -250,6 +261,24 @@ TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
             std::string::npos) << r.err;
 }
 
+TEST_F(JavaTest, ALongNameNeedsNoLongerNameThanItsJunctionBase) {
+  if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
+  // "<name>.exe.j", 255 characters, is the longest name of the launcher's
+  // own; what it writes in there has short names. At a drive's root, so that
+  // the launcher's own path stays short enough to be started.
+  std::wstring name = L"long" + std::to_wstring(GetCurrentProcessId());
+  name += std::wstring(249 - name.size(), L'n') + L".exe";
+  const std::wstring exe = L"D:\\" + name;
+  CopyFileW(Target().c_str(), exe.c_str(), FALSE);
+  const RunResult r = RunTarget(exe, {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
+  DeleteFileW(exe.c_str());
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::wstring jar_arg = Report().crt_args.at(2);
+  EXPECT_EQ(jar_arg.rfind(L"d:\\" + Lower(name) + L".j\\", 0), 0u) << ToUtf8(jar_arg);
+  EXPECT_FALSE(PathExists(exe + L".j"));
+}
+
 TEST_F(JavaTest, SingleJarAndPrintModes) {
   const RunResult no_deploy = RunTarget(Target(), {L"--singlejar"});
   EXPECT_EQ(no_deploy.exit_code, 1u);
@@ -259,7 +288,7 @@ TEST_F(JavaTest, SingleJarAndPrintModes) {
   Entries without_classpath = {{"classpath", L"ignored"}};
   const RunResult deploy = RunTarget(Target(), {L"--singlejar"});
   ASSERT_EQ(deploy.exit_code, 0u) << deploy.err;
-  EXPECT_EQ(Report().crt_args.at(2), tmp().path() + L"\\app_deploy.jar;");
+  EXPECT_EQ(Report().crt_args.at(2), tmp().path() + L"\\app_deploy.jar");
 
   const RunResult flag = RunTarget(WriteTarget(L"p.exe", {{"binary_type", L"Java"},
                                                           {"workspace_name", L"ws"},
@@ -282,22 +311,77 @@ TEST_F(JavaTest, SingleJarAndPrintModes) {
 TEST_F(JavaTest, ARunRemovesWhatEndedRunsLeftAndKeepsWhatLiveRunsHold) {
   const std::wstring exe = Target();
   const std::wstring base = Lower(tmp().path() + L"\\app.exe.j");
-  // A run that was killed left its directory, with a lock nobody holds; a
-  // run that is still going holds its lock open, as the launcher does.
-  tmp().Write(L"app.exe.j\\KilledRun0\\.lock", "");
-  const std::wstring live_lock = tmp().Write(L"app.exe.j\\LiveRun001\\.lock", "");
-  HANDLE held = CreateFileW(live_lock.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // What ended runs can leave: a directory whose lock nobody holds, with its
+  // jar and a half-made junction (a plain directory) in it; a directory
+  // whose lock is gone; a lock whose directory is gone; a junction of the
+  // layout without run directories. A live run holds its lock.
+  tmp().Write(L"app.exe.j\\KilledRun0\\classpath.jar", "PK");
+  tmp().Write(L"app.exe.j\\KilledRun0\\0\\x", "");
+  tmp().Write(L"app.exe.j\\KilledRun0.lock", "");
+  tmp().Write(L"app.exe.j\\NoLockRun1\\0\\x", "");
+  tmp().Write(L"app.exe.j\\NoDirRun02.lock", "");
+  tmp().Write(L"app.exe.j\\0\\x", "");
+  const std::wstring live_jar = tmp().Write(L"app.exe.j\\LiveRun001\\classpath.jar", "PK");
+  cobalt_util::ScopedFileHandle held = cobalt_util::CreateLockFile(base + L"\\LiveRun001.lock");
+  ASSERT_TRUE(held.valid());
   const RunResult during = RunTarget(exe, {L"--classpath_limit=0"});
   EXPECT_EQ(during.exit_code, 0u) << during.err;
   EXPECT_EQ(during.err, "");
-  EXPECT_EQ(ListDirectory(base), std::vector<std::wstring>{L"LiveRun001"});
-  EXPECT_TRUE(PathExists(live_lock));
-  CloseHandle(held);
+  EXPECT_EQ(ListDirectory(base), (std::vector<std::wstring>{L"LiveRun001", L"LiveRun001.lock"}));
+  EXPECT_TRUE(PathExists(live_jar));
+  // A held lock cannot be deleted, nor taken by another run.
+  EXPECT_FALSE(DeleteFileW((base + L"\\LiveRun001.lock").c_str()));
+  EXPECT_FALSE(cobalt_util::CreateLockFile(base + L"\\LiveRun001.lock").valid());
+  held.reset();
   // Once that run has ended, the next run removes its directory and the base.
   const RunResult after = RunTarget(exe, {L"--classpath_limit=0"});
   EXPECT_EQ(after.exit_code, 0u) << after.err;
+  EXPECT_EQ(after.err, "");
+  EXPECT_FALSE(PathExists(base));
+}
+
+TEST_F(JavaTest, AKilledRunLeavesNothingPastTheNextRunAndLiveRunsGoOn) {
+  const std::wstring exe = Target();
+  const std::wstring base = Lower(tmp().path() + L"\\app.exe.j");
+  const auto start = [&](const std::wstring& name) {
+    const std::wstring pids = tmp().path() + L"\\" + name + L".pids";
+    HANDLE launcher = StartCommandLine(L"\"" + exe + L"\" --classpath_limit=0",
+                                       {{L"PROBE_PID_FILE", pids},
+                                        {L"PROBE_SLEEP_MS", L"60000"},
+                                        {L"PROBE_REPORT", tmp().path() + L"\\" + name + L".report"},
+                                        {L"RUNFILES_DIR", std::nullopt},
+                                        {L"RUNFILES_MANIFEST_FILE", std::nullopt},
+                                        {L"JAVA_RUNFILES", std::nullopt}});
+    const std::map<std::string, uint32_t> started = WaitForProbePids(pids);
+    EXPECT_EQ(started.size(), 1u) << "the JVM of " << ToUtf8(name) << " did not start";
+    return std::make_pair(launcher, started.empty() ? 0u : started.begin()->second);
+  };
+  const auto [live, live_jvm] = start(L"live");
+  const HANDLE killed = start(L"killed").first;
+  const std::wstring live_jar = ReadProbeReport(tmp().path() + L"\\live.report").crt_args.at(2);
+  const std::wstring killed_jar = ReadProbeReport(tmp().path() + L"\\killed.report").crt_args.at(2);
+  TerminateProcess(killed, 1);
+  WaitForSingleObject(killed, INFINITE);
+  CloseHandle(killed);
+  EXPECT_TRUE(PathExists(killed_jar));  // nobody was there to remove it
+
+  const RunResult next = RunTarget(exe, {L"--classpath_limit=0"});
+  EXPECT_EQ(next.exit_code, 0u) << next.err;
+  EXPECT_EQ(next.err, "");
+  EXPECT_FALSE(PathExists(killed_jar.substr(0, killed_jar.rfind(L'\\'))));
+  EXPECT_TRUE(PathExists(live_jar));
+  EXPECT_EQ(ListDirectory(base).size(), 2u);  // the live run's directory and lock
+
+  // The live run's JVM ends: its launcher returns the code and cleans up.
+  HANDLE jvm = OpenProcess(PROCESS_TERMINATE, FALSE, live_jvm);
+  ASSERT_NE(jvm, nullptr);
+  TerminateProcess(jvm, 42);
+  CloseHandle(jvm);
+  WaitForSingleObject(live, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(live, &code);
+  CloseHandle(live);
+  EXPECT_EQ(code, 42u);
   EXPECT_FALSE(PathExists(base));
 }
 

@@ -1,8 +1,12 @@
-// Makes classpath jars for test/jvm_jar_test.sh to open with a real JVM:
-// for each case a Java target below WORK\CASE, run past the class-path limit
-// with the probe as java, which keeps a copy of the jar it was given
-// (WORK\CASE\copy.jar, beside the original, so relative URLs still resolve).
-// WORK\CASE\expected holds the Class-Path attribute the JVM must read.
+// Makes what test/jvm_jar_test.sh hands a real JVM, with the probe as java:
+// - jars: for each case a Java target below WORK\jars\CASE, run past the
+//   class-path limit; the probe keeps a copy of the jar it was given in a
+//   directory as deep as the run's own (WORK\jars\CASE\keep.j\run\copy.jar),
+//   so relative URLs resolve alike. WORK\jars\CASE\expected holds the
+//   Class-Path attribute the JVM must read.
+// - command lines: for each case a Java target below WORK\commands\CASE (whose
+//   classes and links the script made), run as a user would; CASE\args holds
+//   the arguments java got, NUL-ended, a jar's path replaced by its copy's.
 //   jvm_jar_export WORK
 #include <windows.h>
 
@@ -25,27 +29,34 @@ std::vector<Case> Cases() {
   cases.push_back({L"odd",
                    {L"my lib/a b.jar", L"pct%20/x.jar", L"hash#1.jar", L"caf\u00e9/\u00fc.jar",
                     L"\U0001F600.jar", long_name + L".jar", L"dir"},
-                   "app.exe.runfiles/ws/my%20lib/a%20b.jar app.exe.runfiles/ws/pct%2520/x.jar "
-                   "app.exe.runfiles/ws/hash%231.jar app.exe.runfiles/ws/caf%C3%A9/%C3%BC.jar "
-                   "app.exe.runfiles/ws/%F0%9F%98%80.jar app.exe.runfiles/ws/" +
-                       std::string(150, 'l') + ".jar app.exe.runfiles/ws/dir/"});
+                   "../../app.exe.runfiles/ws/my%20lib/a%20b.jar ../../app.exe.runfiles/ws/pct%2520/x.jar "
+                   "../../app.exe.runfiles/ws/hash%231.jar ../../app.exe.runfiles/ws/caf%C3%A9/%C3%BC.jar "
+                   "../../app.exe.runfiles/ws/%F0%9F%98%80.jar ../../app.exe.runfiles/ws/" +
+                       std::string(150, 'l') + ".jar ../../app.exe.runfiles/ws/dir/"});
   Case many{L"many", {}, ""};
   for (int i = 0; i < 2000; ++i) {
     wchar_t name[32];
     swprintf(name, 32, L"lib/e%04d.jar", i);
     many.runfiles.push_back(name);
-    many.expected += (i ? " " : "") + std::string("app.exe.runfiles/ws/") + ToUtf8(name);
+    many.expected += (i ? " " : "") + std::string("../../app.exe.runfiles/ws/") + ToUtf8(name);
   }
   cases.push_back(many);
-  cases.push_back({L"hello", {L"classes"}, "app.exe.runfiles/ws/classes/"});
+  cases.push_back({L"hello", {L"classes"}, "../../app.exe.runfiles/ws/classes/"});
   return cases;
 }
 
-int Export(const std::wstring& work) {
+void MakeDirectories(const std::wstring& path) {
+  for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+    CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+  }
+  CreateDirectoryW(path.c_str(), nullptr);
+}
+
+int ExportJars(const std::wstring& work) {
   int failures = 0;
   for (const Case& c : Cases()) {
     const std::wstring dir = work + L"\\" + c.name;
-    CreateDirectoryW(dir.c_str(), nullptr);
+    MakeDirectories(dir + L"\\keep.j\\run");
     std::wstring class_path;
     for (const std::wstring& r : c.runfiles) {
       class_path += (class_path.empty() ? L"" : L";") + r;
@@ -71,7 +82,7 @@ int Export(const std::wstring& work) {
                             {"jvm_flags", L""}});
     for (const wchar_t* copy : {L"copy.jar", L"again.jar"}) {
       const RunResult r = Run(exe, {L"--classpath_limit=0"},
-                              {{L"PROBE_CLASSPATH_COPY", dir + L"\\" + copy},
+                              {{L"PROBE_CLASSPATH_COPY", dir + L"\\keep.j\\run\\" + copy},
                                {L"RUNFILES_DIR", std::nullopt},
                                {L"RUNFILES_MANIFEST_FILE", std::nullopt}});
       if (r.exit_code != 0) {
@@ -82,6 +93,77 @@ int Export(const std::wstring& work) {
     WriteFileBytes(dir + L"\\expected", c.expected);
   }
   return failures;
+}
+
+// A Java target run as a user runs it: empty class-path pieces and empty
+// flags from every source, a program argument that is empty.
+struct CommandCase {
+  std::wstring name;
+  std::wstring launcher;   // below the case's directory
+  std::wstring real_dir;   // the launcher's directory with links resolved, below the case's
+  std::wstring manifest;   // "runfile real-path" lines, or none: a runfiles directory
+  bool past_limit;
+};
+
+std::vector<CommandCase> CommandCases(const std::wstring& work) {
+  return {
+      {L"below", L"app.exe", L"", L"", false},
+      {L"past", L"app.exe", L"", L"", true},
+      // Reached through a link whose depth differs from the real directory's,
+      // with classes outside it.
+      {L"link", L"via\\app.exe", L"real\\a\\b", L"ws/classes " + work + L"\\link\\lib\\classes\n", true},
+      // A ";" in the launcher's name and in an entry's real path.
+      {L"semicolon", L"semi;colon.exe", L"", L"ws/classes " + work + L"\\semicolon\\odd;dir\n", true},
+  };
+}
+
+int ExportCommands(const std::wstring& work) {
+  int failures = 0;
+  for (const CommandCase& c : CommandCases(work)) {
+    const std::wstring dir = work + L"\\" + c.name;
+    const std::wstring exe = dir + L"\\" + c.launcher;
+    const std::wstring keep = dir + (c.real_dir.empty() ? L"" : L"\\" + c.real_dir) + L"\\keep.j\\run";
+    MakeDirectories(keep);
+    if (!c.manifest.empty()) WriteFileBytes(exe + L".runfiles_manifest", ToUtf8(c.manifest));
+    WriteLauncherCopy(exe, {{"binary_type", L"Java"},
+                            {"workspace_name", L"ws"},
+                            {"symlink_runfiles_enabled", L"0"},
+                            {"java_bin_path", ProbeExe()},
+                            {"java_start_class", L"Main"},
+                            {"classpath", L";classes;;"},
+                            {"jvm_flags", L"\t-Da=1\t\t-Db=2\t"}});
+    std::vector<std::wstring> args = {L"--jvm_flag=", L"--jvm_flags=-Dd=4  ", L"x", L""};
+    if (c.past_limit) args.insert(args.begin(), L"--classpath_limit=0");
+    const std::wstring report = dir + L"\\report";
+    const RunResult r = Run(exe, args,
+                            {{L"PROBE_CLASSPATH_COPY", keep + L"\\copy.jar"},
+                             {L"PROBE_REPORT", report},
+                             {L"JVM_FLAGS", L" -Dc=3  "},
+                             {L"RUNFILES_DIR", std::nullopt},
+                             {L"RUNFILES_MANIFEST_FILE", std::nullopt}});
+    std::vector<std::wstring> received = ReadProbeReport(report).crt_args;
+    if (r.exit_code != 0 || received.size() < 3) {
+      std::fprintf(stderr, "%s: exit %u: %s\n", ToUtf8(c.name).c_str(), r.exit_code, r.err.c_str());
+      ++failures;
+      continue;
+    }
+    if (c.past_limit) {
+      if (received[2].find(L';') != std::wstring::npos) {
+        std::fprintf(stderr, "%s: the jar's path holds the class-path separator: %s\n", ToUtf8(c.name).c_str(),
+                     ToUtf8(received[2]).c_str());
+        ++failures;
+      }
+      received[2] = keep + L"\\copy.jar";
+    }
+    std::string bytes;
+    for (size_t i = 1; i < received.size(); ++i) bytes += ToUtf8(received[i]) + std::string(1, '\0');
+    WriteFileBytes(dir + L"\\args", bytes);
+  }
+  return failures;
+}
+
+int Export(const std::wstring& work) {
+  return ExportJars(work + L"\\jars") + ExportCommands(work + L"\\commands");
 }
 
 }  // namespace

@@ -68,11 +68,14 @@ configure() {
   cmake -S "$ROOT" -B "$NATIVE_BUILD" >/dev/null
 }
 
-# build DIR [TARGET...]: everything, or the targets named.
+# build DIR [TARGET...]: everything, or the targets named. Progress lines are
+# left out; the compiler's messages are not, and a failed build stops the
+# script with cmake's status (under pipefail the filter's own status, 1 when
+# it passes nothing on, does not count).
 build() {
   local dir="$1"
   shift
-  cmake --build "$dir" -j "$JOBS" ${1:+--target "$@"} -- --no-print-directory | grep -v '^\[' || true
+  cmake --build "$dir" -j "$JOBS" ${1:+--target "$@"} | { grep -v '^\[' || true; }
 }
 
 configure_and_build() {
@@ -110,8 +113,13 @@ start_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
+    # A prefix that cannot be made stops here, with Wine's own words.
+    if ! wineboot -i >"$BUILD/wineboot.log" 2>&1 || ! wineserver -w; then
+      cat "$BUILD/wineboot.log"
+      rm -rf "$WINEPREFIX"
+      echo "== could not create the Wine prefix $WINEPREFIX" >&2
+      return 1
+    fi
   fi
   # D: is a second drive for the tests of paths on other drives.
   mkdir -p "$BUILD/drive_d"

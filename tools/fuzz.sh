@@ -9,7 +9,7 @@ install_packages
 SANITIZE_BUILD="$BUILD/sanitize"
 echo "== building (clang, ASan, UBSan, libFuzzer)"
 CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$SANITIZE_BUILD" -DWHARF_SANITIZE=ON >/dev/null
-cmake --build "$SANITIZE_BUILD" -j "$JOBS" -- --no-print-directory | grep -v '^\[' || true
+build "$SANITIZE_BUILD"
 echo "== portable tests under the sanitizers"
 (cd "$SANITIZE_BUILD" && ctest --output-on-failure -j "$JOBS")
 echo "== fuzzing each target for $SECONDS_EACH s"
