@@ -88,9 +88,12 @@ TEST_F(BadInputTest, LongValuesAndPaths) {
   EXPECT_EQ(r.err.rfind("LAUNCHER ERROR: Command line too long: \"", 0), 0u) << r.err.substr(0, 100);
 
   // A launcher deep in a tree with non-ASCII names: its runfiles lie past
-  // 260 characters and still work.
+  // 260 characters and still work. Its own path is 254 characters, whatever
+  // the temporary directory's length: Wine starts no longer one.
   std::wstring deep = L"caf\u00e9 \u4e2d";
-  while (deep.size() < 200) deep += L"\\" + std::wstring(30, L'\u00e9');
+  const size_t fixed = tmp().path().size() + std::wstring(L"\\\\app.exe").size();
+  while (fixed + deep.size() + 33 <= 254) deep += L"\\" + std::wstring(30, L'\u00e9');
+  deep += L"\\" + std::wstring(254 - fixed - deep.size() - 1, L'\u00e9');
   const std::wstring deep_exe = WriteTarget(deep + L"\\app.exe", Python());
   const std::wstring runfiles = tmp().path() + L"\\" + deep + L"\\app.exe.runfiles";
   ASSERT_GT(runfiles.size(), 260u);
@@ -100,10 +103,11 @@ TEST_F(BadInputTest, LongValuesAndPaths) {
   EXPECT_EQ(Report().crt_args.at(1), Lower(runfiles) + L"/ws/pkg/app.py");
 
   // An interpreter whose own path is that long cannot be started.
-  const std::wstring long_python = L"\\\\?\\" + tmp().path() + L"\\" + deep + L"\\python.exe";
-  CopyFileTo(ProbeExe(), long_python);
+  const std::wstring longer = tmp().path() + L"\\" + deep + L"\\" + std::wstring(20, L'\u00e9');
+  CreateDirectoryW((L"\\\\?\\" + longer).c_str(), nullptr);
+  CopyFileTo(ProbeExe(), L"\\\\?\\" + longer + L"\\python.exe");
   Entries entries = Python();
-  entries[3].second = tmp().path() + L"\\" + deep + L"\\python.exe";
+  entries[3].second = longer + L"\\python.exe";
   const RunResult refused = RunTarget(WriteTarget(L"long.exe", entries));
   ExpectNoCrash(refused, "long interpreter path");
   EXPECT_NE(refused.exit_code, 0u);
