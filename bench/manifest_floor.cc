@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "launcher/portable/runfile_map.h"
+#include "launcher/portable/runfile_map_testing.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 2;
@@ -37,7 +37,7 @@ int wmain(int argc, wchar_t** argv) {
       if (end == 16) break;
       bad |= space == SIZE_MAX;
       hashes.push_back(static_cast<uint32_t>(
-          wharf::launcher::RunfileMap::Hash(std::string_view(data + start, space - start), 0x1234)));
+          wharf::launcher::RunfileMapTesting::Hash(std::string_view(data + start, space - start), 0x1234)));
       starts.push_back(static_cast<uint32_t>(start));
       start = block + end + 1;
       space = SIZE_MAX;

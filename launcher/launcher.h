@@ -51,6 +51,7 @@ class BinaryLauncherBase {
                            const std::vector<std::wstring>& arguments, bool no_window);
 
  private:
+  friend struct BinaryLauncherBaseTesting;
   static bool LocateManifestFile(const std::wstring& path, std::wstring* manifest);
   static std::wstring GetRunfilesDir(const std::wstring& path);
   void LoadRunfileMap(const std::wstring& manifest);

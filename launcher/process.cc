@@ -1,5 +1,7 @@
 #include "launcher/process.h"
 
+#include "launcher/process_testing.h"
+
 #include <vector>
 
 #include "launcher/messages.h"
@@ -42,29 +44,10 @@ class RunningChild : public ChildSupervisor {
   HANDLE job_;
 };
 
-// The running child as the control handler sees it. The handler runs on a
-// system thread at any moment, so the pointer alone is not enough: between
-// its read and its use the child's scope could end and close the handles.
-// The lock closes that gap: the handler holds it (shared) for as long as it
-// uses the child, and the scope takes it (exclusive) to let go of the child,
-// so it waits for a handler in flight. The lock and the pointer are statics,
-// alive for the whole process.
-SRWLOCK g_child_lock = SRWLOCK_INIT;
-RunningChild* g_running_child = nullptr;
+ControlEventTarget g_control_target;
 
 // Runs on a thread of the system's while the main thread waits or finishes.
-BOOL WINAPI OnControlEvent(DWORD event) {
-  ::AcquireSRWLockShared(&g_child_lock);
-  const bool handled = HandleControlEvent(event, g_running_child);
-  ::ReleaseSRWLockShared(&g_child_lock);
-  return handled ? TRUE : FALSE;
-}
-
-void SetRunningChild(RunningChild* child) {
-  ::AcquireSRWLockExclusive(&g_child_lock);
-  g_running_child = child;
-  ::ReleaseSRWLockExclusive(&g_child_lock);
-}
+BOOL WINAPI OnControlEvent(DWORD event) { return g_control_target.Handle(event) ? TRUE : FALSE; }
 
 // Names the running child to the control handler for as long as it lives.
 // The handler itself stays installed from the first child on: Ctrl-C reaches
@@ -79,12 +62,30 @@ class ControlHandlerScope {
   explicit ControlHandlerScope(RunningChild* child) {
     static const bool installed = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
     (void)installed;
-    SetRunningChild(child);
+    g_control_target.Set(child);
   }
-  ~ControlHandlerScope() { SetRunningChild(nullptr); }
+  ~ControlHandlerScope() { g_control_target.Set(nullptr); }
 };
 
 }  // namespace
+
+// The handler runs on a system thread at any moment, so the pointer alone is
+// not enough: between its read and its use the child's scope could end and
+// close the handles. The lock closes that gap: the handler holds it (shared)
+// for as long as it uses the child, and naming another child takes it
+// (exclusive), so it waits for a handler in flight.
+bool ControlEventTarget::Handle(uint32_t event) {
+  ::AcquireSRWLockShared(&lock_);
+  const bool handled = HandleControlEvent(event, child_);
+  ::ReleaseSRWLockShared(&lock_);
+  return handled;
+}
+
+void ControlEventTarget::Set(ChildSupervisor* child) {
+  ::AcquireSRWLockExclusive(&lock_);
+  child_ = child;
+  ::ReleaseSRWLockExclusive(&lock_);
+}
 
 uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
   // CreateProcessW may write to the command line it is given.

@@ -217,6 +217,20 @@ TEST_F(JavaTest, ADirectoryEntryEndsInASlash) {
   EXPECT_EQ(manifest, expected + "\r\n");
 }
 
+TEST_F(JavaTest, ARelativeEntryIsADirectoryWhereTheJarResolvesIt) {
+  // Relative real paths name places below the launcher's directory, not the
+  // working directory, whichever the run starts from.
+  CreateDirectoryW((tmp().path() + L"\\beside").c_str(), nullptr);
+  const std::wstring work = tmp().Make(L"work");
+  CreateDirectoryW(work.c_str(), nullptr);
+  CreateDirectoryW((work + L"\\here").c_str(), nullptr);
+  tmp().Write(L"app.exe.runfiles_manifest", "ws/beside beside\nws/here here\n");
+  const RunResult r = RunTarget(Target({{"classpath", L"beside;here"}}), {L"--classpath_limit=0"},
+                                {{L"PROBE_CLASSPATH_COPY", jar_copy()}}, work);
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  EXPECT_EQ(JarManifest(), "Manifest-Version: 1.0\r\nClass-Path: ../../beside/ ../../here\r\n");
+}
+
 TEST_F(JavaTest, StandardOutputHoldsOnlyWhatTheProgramWrote) {
   const RunResult r = RunTarget(Target(), {L"--classpath_limit=0"}, {{L"PROBE_STDOUT", L"out\n"}});
   ASSERT_EQ(r.exit_code, 0u) << r.err;

@@ -1,6 +1,8 @@
 // Portable code: no system calls.
 #include "launcher/portable/runfile_map.h"
 
+#include "launcher/portable/runfile_map_testing.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -102,7 +104,7 @@ BlockMasks Classify(const char* p) {
 
 }  // namespace
 
-uint64_t RunfileMap::Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
+uint64_t RunfileMapTesting::Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
 
 bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key,
                       std::string* bad_line) {
@@ -232,13 +234,13 @@ size_t RunfileMap::size() const {
   return distinct_;
 }
 
-size_t RunfileMap::Displacement() const {
-  Index();
+size_t RunfileMapTesting::Displacement(const RunfileMap& map) {
+  map.Index();
   size_t total = 0;
-  const size_t mask = slots_.size() - 1;
-  for (size_t k = 0; k < slots_.size(); ++k) {
-    if (slots_[k] == 0) continue;
-    total += (k - (slots_[k] >> 32)) & mask;
+  const size_t mask = map.slots_.size() - 1;
+  for (size_t k = 0; k < map.slots_.size(); ++k) {
+    if (map.slots_[k] == 0) continue;
+    total += (k - (map.slots_[k] >> 32)) & mask;
   }
   return total;
 }

@@ -37,14 +37,9 @@ class RunfileMap {
   /// the first line of a path wins.
   bool Find(std::string_view key, std::string_view* real_path) const;
 
-  /// The map's hash of `key` under `hash_key`.
-  static uint64_t Hash(std::string_view key, uint64_t hash_key);
-  /// How far the indexed paths sit from their home slots, in all: what
-  /// indexing cost beyond one probe a path, and what lookups cost. Builds
-  /// the index.
-  size_t Displacement() const;
-
  private:
+  friend struct RunfileMapTesting;
+
   struct Canonical {
     uint32_t line;  // index of the line
     uint32_t offset, length;  // in canonical_text_

@@ -1,5 +1,7 @@
 #include "launcher/portable/runfile_map.h"
 
+#include "launcher/portable/runfile_map_testing.h"
+
 #include <gtest/gtest.h>
 
 namespace wharf::launcher {
@@ -117,7 +119,7 @@ std::string CraftedManifest(uint64_t hash_key, size_t lines, size_t slots) {
   std::string manifest;
   for (uint64_t candidate = 0, found = 0; found < lines; ++candidate) {
     const std::string path = "ws/p" + std::to_string(candidate);
-    if ((RunfileMap::Hash(path, hash_key) & (slots - 1)) != 0) continue;
+    if ((RunfileMapTesting::Hash(path, hash_key) & (slots - 1)) != 0) continue;
     manifest += path + " c:\\r\n";
     ++found;
   }
@@ -133,18 +135,36 @@ TEST(RunfileMap, PathsAimedAtOneSlotCostLinearTimeUnderAnotherKey) {
   ASSERT_TRUE(hit.ok);
   ASSERT_EQ(hit.map.size(), lines);
   // Under the key they were aimed at they pile up: quadratic.
-  EXPECT_EQ(hit.map.Displacement(), lines * (lines - 1) / 2);
+  EXPECT_EQ(RunfileMapTesting::Displacement(hit.map), lines * (lines - 1) / 2);
   // Under any other key they spread like ordinary paths.
   for (uint64_t key : {drawn, uint64_t{0}, ~uint64_t{0}}) {
     const Loaded spread = Load(manifest, key);
     ASSERT_TRUE(spread.ok);
-    EXPECT_LT(spread.map.Displacement(), lines) << key;
+    EXPECT_LT(RunfileMapTesting::Displacement(spread.map), lines) << key;
   }
   // Many more lines of one shape cost about as much per line.
   std::string ordinary;
   for (size_t i = 0; i < 20 * lines; ++i) ordinary += "ws/p" + std::to_string(i) + " c:\\r\n";
   const Loaded big = Load(ordinary, drawn);
-  EXPECT_LT(big.map.Displacement(), 20 * lines);
+  EXPECT_LT(RunfileMapTesting::Displacement(big.map), 20 * lines);
+}
+
+TEST(RunfileMap, LookupsPastTheFirstFewUseTheIndex) {
+  std::string manifest;
+  for (int i = 0; i < 100; ++i) manifest += "ws/p" + std::to_string(i) + " c:\\r" + std::to_string(i) + "\n";
+  const Loaded l = Load(manifest);
+  ASSERT_TRUE(l.ok);
+  // A Python or Bash target's few lookups scan the hashes; a Java target's
+  // hundreds must not each scan every line.
+  for (int i = 0; i < RunfileMap::kLookupsBeforeIndex; ++i) {
+    EXPECT_EQ(Find(l.map, "ws/p" + std::to_string(i)), "c:\\r" + std::to_string(i));
+    EXPECT_FALSE(RunfileMapTesting::Indexed(l.map)) << i;
+  }
+  for (int i = RunfileMap::kLookupsBeforeIndex; i < 100; ++i) {
+    EXPECT_EQ(Find(l.map, "ws/p" + std::to_string(i)), "c:\\r" + std::to_string(i));
+    EXPECT_TRUE(RunfileMapTesting::Indexed(l.map)) << i;
+  }
+  EXPECT_EQ(Find(l.map, "ws/missing"), "<missing>");
 }
 
 }  // namespace

@@ -39,20 +39,6 @@ int FailCode(std::wstring* error, int line, const wchar_t* operation,
 
 std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
-// Compares the substitute name of an existing mount point with the target.
-int CompareExistingJunction(HANDLE handle, const std::wstring& name,
-                            const std::wstring& target, std::wstring* error) {
-  std::vector<uint8_t> buffer(kReparseBufferSize, 0);
-  DWORD returned = 0;
-  if (!::DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
-                         static_cast<DWORD>(buffer.size()), &returned, nullptr)) {
-    return FailCode(error, 465, L"DeviceIoControl", name, ::GetLastError());
-  }
-  const auto fold = [](char16_t c) { return static_cast<char16_t>(::towlower(c)); };
-  return MountPointLeadsTo(buffer, returned, ToU16(target), fold) ? JUNCTION_IN_PLACE
-                                                                    : JUNCTION_POINTS_ELSEWHERE;
-}
-
 }  // namespace
 
 int CreateJunction(const std::wstring& junction_name, const std::wstring& junction_target,
@@ -107,7 +93,14 @@ int CreateJunction(const std::wstring& junction_name, const std::wstring& juncti
     return FailCode(error, 345, L"GetFileInformationByHandle", name, ::GetLastError());
   }
   if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) {
-    return CompareExistingJunction(handle.get(), name, target, error);
+    return CompareExistingJunctionWith(handle.get(), name, target, error,
+                                       [](void* h, uint8_t* buffer, uint32_t size, uint32_t* returned) {
+                                         DWORD n = 0;
+                                         const bool ok = ::DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr,
+                                                                           0, buffer, size, &n, nullptr) != 0;
+                                         *returned = n;
+                                         return ok;
+                                       });
   }
   if (!created) return JUNCTION_NAME_OCCUPIED;
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
@@ -128,6 +121,18 @@ int CreateJunction(const std::wstring& junction_name, const std::wstring& juncti
   std::wstring text = L"attrs=0x";
   for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHex[(attrs >> shift) & 0xF]);
   return Fail(error, 370, L"GetFileInformationByHandle", name, text);
+}
+
+int CompareExistingJunctionWith(void* handle, const std::wstring& name, const std::wstring& target,
+                                std::wstring* error, ReadReparsePointFn read_reparse_point) {
+  std::vector<uint8_t> buffer(kReparseBufferSize, 0);
+  uint32_t returned = 0;
+  if (!read_reparse_point(handle, buffer.data(), static_cast<uint32_t>(buffer.size()), &returned)) {
+    return FailCode(error, 465, L"DeviceIoControl", name, ::GetLastError());
+  }
+  const auto fold = [](char16_t c) { return static_cast<char16_t>(::towlower(c)); };
+  return MountPointLeadsTo(buffer, returned, ToU16(target), fold) ? JUNCTION_IN_PLACE
+                                                                    : JUNCTION_POINTS_ELSEWHERE;
 }
 
 std::wstring GetLongPath(const wchar_t* path, std::wstring* result) {

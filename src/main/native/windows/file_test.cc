@@ -1,5 +1,8 @@
 #include "src/main/native/windows/file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "src/main/cpp/util/windows_h.h"
@@ -66,6 +69,40 @@ TEST(ReparseData, ReadsBackWhatItBuilds) {
   EXPECT_FALSE(MountPointLeadsTo(junction, size, u"c:\\u", ascii_fold));
   EXPECT_FALSE(MountPointLeadsTo(junction, size, u"c:\\t\\x", ascii_fold));
   EXPECT_FALSE(MountPointLeadsTo(symlink, size, u"c:\\t", ascii_fold));
+}
+
+// The reparse point found where a junction is to be made, as the system
+// reads it: in place, elsewhere, or unreadable.
+std::vector<uint8_t> g_reparse_data;
+bool ReadFake(void*, uint8_t* buffer, uint32_t size, uint32_t* returned) {
+  if (g_reparse_data.empty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  const uint32_t n = static_cast<uint32_t>(std::min<size_t>(size, g_reparse_data.size()));
+  std::copy(g_reparse_data.begin(), g_reparse_data.begin() + n, buffer);
+  *returned = n;
+  return true;
+}
+
+TEST(CreateJunction, AnExistingReparsePointIsReadForWhereItLeads) {
+  const struct {
+    std::u16string found;  // empty: the read fails
+    int result;
+    std::wstring error;
+  } cases[] = {
+      {u"c:\\lib", JUNCTION_IN_PLACE, L""},
+      {u"C:\\LIB", JUNCTION_IN_PLACE, L""},
+      {u"c:\\other", JUNCTION_POINTS_ELSEWHERE, L""},
+      {u"", JUNCTION_FAILED, kFile + L"465): DeviceIoControl(\\\\?\\c:\\j\\0): " + wharf::testing::FromUtf8(wharf::testing::SystemText(ERROR_ACCESS_DENIED))},
+  };
+  for (const auto& c : cases) {
+    g_reparse_data.clear();
+    if (!c.found.empty()) g_reparse_data.resize(BuildMountPointReparseData(c.found, &g_reparse_data));
+    std::wstring error;
+    EXPECT_EQ(CompareExistingJunctionWith(nullptr, L"\\\\?\\c:\\j\\0", L"c:\\lib", &error, ReadFake), c.result);
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST(CreateJunction, ArgumentsThatAreNotCleanAbsolutePaths) {

@@ -16,6 +16,17 @@ using GetLongPathNameFn = uint32_t (*)(const wchar_t* path, wchar_t* buffer, uin
 std::wstring GetLongPathWith(const wchar_t* path, std::wstring* result,
                              GetLongPathNameFn get_long_path_name);
 
+/// FSCTL_GET_REPARSE_POINT's contract: the reparse data of the open `handle`
+/// into `buffer` (of `size` bytes), its length in `returned`; false with the
+/// last error set.
+using ReadReparsePointFn = bool (*)(void* handle, uint8_t* buffer, uint32_t size, uint32_t* returned);
+
+/// How the reparse point already at `name` (open as `handle`) compares with
+/// `target`: JUNCTION_IN_PLACE, JUNCTION_POINTS_ELSEWHERE, or JUNCTION_FAILED
+/// with the message; its data read by `read_reparse_point`.
+int CompareExistingJunctionWith(void* handle, const std::wstring& name, const std::wstring& target,
+                                std::wstring* error, ReadReparsePointFn read_reparse_point);
+
 }  // namespace cobalt_util
 
 #endif  // COBALT_NATIVE_WINDOWS_FILE_TESTING_H_
