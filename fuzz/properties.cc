@@ -16,6 +16,7 @@
 #include "launcher/portable/launch_data.h"
 #include "launcher/portable/path_util.h"
 #include "launcher/portable/runfile_map.h"
+#include "launcher/portable/runfile_map_testing.h"
 #include "src/main/cpp/util/portable/path_windows.h"
 #include "test/shell_rules.h"
 #include "test/zip_reader.h"
@@ -94,6 +95,12 @@ void CheckLaunchData(const uint8_t* data, size_t size) {
 
 void CheckManifest(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // Both block classifiers (SSE2, and ARM64's) see every 16 bytes alike.
+  const std::string padded = bytes + std::string(16, '\n');
+  for (size_t at = 0; at < size; ++at) {
+    Require(launcher::ClassifyBlock(padded.data() + at) == launcher::ClassifyBlockWithoutSse2(padded.data() + at),
+            "the classifiers agree");
+  }
   launcher::RunfileMap map;
   std::string bad_line;
   const bool ok = map.Load(bytes, Identity, size * 0x9e3779b97f4a7c15ull, &bad_line);

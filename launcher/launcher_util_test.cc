@@ -18,18 +18,22 @@ TEST(LauncherUtil, FileSystemPredicatesAndRemoval) {
   const std::wstring file = tmp.Write(L"f.txt", "x");
   const std::wstring dir = tmp.Make(L"d");
   CreateDirectoryW(dir.c_str(), nullptr);
-  EXPECT_TRUE(IsExistingFile(file));
-  EXPECT_FALSE(IsExistingFile(dir));
-  EXPECT_TRUE(IsExistingDirectory(dir));
-  EXPECT_FALSE(IsExistingDirectory(file));
-  EXPECT_FALSE(IsExistingFile(tmp.path() + L"\\missing"));
-  EXPECT_FALSE(IsExistingDirectory(tmp.path() + L"\\missing"));
-  EXPECT_FALSE(IsExistingFile(L""));
-  EXPECT_FALSE(IsExistingDirectory(L""));
-  EXPECT_TRUE(IsExistingFile(tmp.path() + L"/d/../f.txt"));
-
   const std::wstring long_file = tmp.Write(std::wstring(150, L'a') + L"\\" + std::wstring(150, L'b'), "x");
-  EXPECT_TRUE(IsExistingFile(long_file));
+  const struct {
+    std::wstring path;
+    bool file, directory;
+  } cases[] = {
+      {file, true, false},
+      {dir, false, true},
+      {tmp.path() + L"\\missing", false, false},
+      {L"", false, false},
+      {tmp.path() + L"/d/../f.txt", true, false},
+      {long_file, true, false},  // past 260 characters
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsExistingFile(c.path), c.file) << testing::ToUtf8(c.path);
+    EXPECT_EQ(IsExistingDirectory(c.path), c.directory) << testing::ToUtf8(c.path);
+  }
   EXPECT_TRUE(DeleteFileAt(long_file));
   EXPECT_FALSE(DeleteFileAt(long_file));
   EXPECT_TRUE(RemoveDirectoryAt(tmp.path() + L"\\" + std::wstring(150, L'a')));
@@ -37,16 +41,6 @@ TEST(LauncherUtil, FileSystemPredicatesAndRemoval) {
   EXPECT_FALSE(IsExistingFile(file));
   tmp.Write(L"d\\inside", "x");
   EXPECT_FALSE(RemoveDirectoryAt(dir));
-}
-
-TEST(LauncherUtilDeathTest, UnconvertiblePathsEndTheProcess) {
-  EXPECT_EXIT(IsExistingFile(L"/usr/bin/bash"), ::testing::ExitedWithCode(1),
-              "^LAUNCHER ERROR: Couldn't convert /usr/bin/bash to absolute Windows path: "
-              "Unix-style paths are unsupported");
-  EXPECT_EXIT(AbsolutePathOrExit(L"//server/share/x"), ::testing::ExitedWithCode(1),
-              "network paths are unsupported");
-  EXPECT_EXIT(DeleteFileAt(L"c:relative"), ::testing::ExitedWithCode(1),
-              "working-directory relative paths are unsupported");
 }
 
 TEST(LauncherUtil, EnvironmentVariables) {
@@ -88,13 +82,6 @@ TEST(LauncherUtil, HashKeysDifferWithOrWithoutTheSecureSource) {
   EXPECT_NE(RandomHashKeyWith(FailingRandom), fallback);
 }
 
-TEST(LauncherUtilDeathTest, AFailingRandomSourceIsFatal) {
-  EXPECT_EXIT(
-      RandomAlnumStringWith(10, FailingRandom),
-      ::testing::ExitedWithCode(1),
-      "^LAUNCHER ERROR: The secure random source failed \\(rand_s error 22\\)");
-}
-
 TEST(LauncherUtil, ExecutableLongPath) {
   TempDir tmp;
   const std::wstring exe = tmp.Write(L"Long Directory Name\\App.exe", "MZ");
@@ -109,20 +96,6 @@ TEST(LauncherUtil, ExecutableLongPath) {
             L"C:\\Program Files\\App.exe");
 }
 
-TEST(LauncherUtilDeathTest, ExecutableLongPathFallsBackToTheAbsolutePath) {
-  EXPECT_EXIT(
-      {
-        const std::wstring path = ExecutableLongPathWith(
-            L"C:/PROGRA~1/x/../App.exe", [](const wchar_t*, std::wstring* result) {
-              *result = L"\\\\?\\C:\\wrong";
-              return std::wstring(L"ERROR: the reason");
-            });
-        std::exit(path == L"C:\\PROGRA~1\\App.exe" ? 0 : 4);
-      },
-      ::testing::ExitedWithCode(0),
-      "^LAUNCHER ERROR: Failed to get long path for C:/PROGRA~1/x/../App.exe: ERROR: the reason\r?\n$");
-}
-
 TEST(LauncherUtil, LowercaseWindowsPath) {
   std::wstring out;
   ASSERT_TRUE(LowercaseWindowsPath(L"C:\\Foo\\..\\BAR", &out));
@@ -131,33 +104,62 @@ TEST(LauncherUtil, LowercaseWindowsPath) {
   EXPECT_EQ(out, L"c:\\\u00c4\\b");
 }
 
-TEST(LauncherUtilDeathTest, Reports) {
-  EXPECT_EXIT(
-      {
-        std::wstring out;
-        std::exit(LowercaseWindowsPath(L"//server/share", &out) ? 0 : 4);
-      },
-      ::testing::ExitedWithCode(4),
-      "^LAUNCHER ERROR: Failed to normalize //server/share: network paths are unsupported");
-  EXPECT_EXIT(
-      {
-        std::wstring out;
-        ReportRelativePathFailure(RelativePathFrom(L"C:\\a", L"c:\\b", &out), L"C:\\a", L"c:\\b");
-        std::exit(4);
-      },
-      ::testing::ExitedWithCode(4),
-      "^LAUNCHER ERROR: Cannot calculate relative path from absolute path under different "
-      "drives.\\s+path = C:\\\\a\\s+base = c:\\\\b");
-  EXPECT_EXIT(
-      {
-        std::wstring out;
-        ReportRelativePathFailure(RelativePathFrom(L"c:\\a", L"b", &out), L"c:\\a", L"b");
-        std::exit(4);
-      },
-      ::testing::ExitedWithCode(4),
-      "^LAUNCHER ERROR: Cannot calculate relative path from an absolute and a non-absolute "
-      "path.\\s+path = c:\\\\a\\s+base = b");
+// What the launcher's helpers print and how they end the process: fatal
+// errors end it with status 1, reports leave the caller to decide, and a long
+// path that cannot be had falls back to the absolute one.
+TEST(LauncherUtilDeathTest, MessagesAndExitStatus) {
+  const struct {
+    const char* what;
+    void (*body)();
+    int status;
+    const char* output;  // a regular expression
+  } cases[] = {
+      {"a Unix-style path", [] { IsExistingFile(L"/usr/bin/bash"); }, 1,
+       "^LAUNCHER ERROR: Couldn't convert /usr/bin/bash to absolute Windows path: Unix-style paths are unsupported"},
+      {"a network path", [] { AbsolutePathOrExit(L"//server/share/x"); }, 1, "network paths are unsupported"},
+      {"a drive-relative path", [] { DeleteFileAt(L"c:relative"); }, 1,
+       "working-directory relative paths are unsupported"},
+      {"a failing random source", [] { RandomAlnumStringWith(10, FailingRandom); }, 1,
+       "^LAUNCHER ERROR: The secure random source failed \\(rand_s error 22\\)"},
+      {"no long path",
+       [] {
+         const std::wstring path = ExecutableLongPathWith(L"C:/PROGRA~1/x/../App.exe", [](const wchar_t*, std::wstring* result) {
+           *result = L"\\\\?\\C:\\wrong";
+           return std::wstring(L"ERROR: the reason");
+         });
+         std::exit(path == L"C:\\PROGRA~1\\App.exe" ? 0 : 4);
+       },
+       0, "^LAUNCHER ERROR: Failed to get long path for C:/PROGRA~1/x/../App.exe: ERROR: the reason\r?\n$"},
+      {"a path that cannot be lowercased",
+       [] {
+         std::wstring out;
+         std::exit(LowercaseWindowsPath(L"//server/share", &out) ? 0 : 4);
+       },
+       4, "^LAUNCHER ERROR: Failed to normalize //server/share: network paths are unsupported"},
+      {"paths on two drives",
+       [] {
+         std::wstring out;
+         ReportRelativePathFailure(RelativePathFrom(L"C:\\a", L"c:\\b", &out), L"C:\\a", L"c:\\b");
+         std::exit(4);
+       },
+       4,
+       "^LAUNCHER ERROR: Cannot calculate relative path from absolute path under different "
+       "drives.\\s+path = C:\\\\a\\s+base = c:\\\\b"},
+      {"an absolute and a relative path",
+       [] {
+         std::wstring out;
+         ReportRelativePathFailure(RelativePathFrom(L"c:\\a", L"b", &out), L"c:\\a", L"b");
+         std::exit(4);
+       },
+       4,
+       "^LAUNCHER ERROR: Cannot calculate relative path from an absolute and a non-absolute "
+       "path.\\s+path = c:\\\\a\\s+base = b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(c.body(), ::testing::ExitedWithCode(c.status), c.output) << c.what;
+  }
 }
 
 }  // namespace
 }  // namespace wharf::launcher
+

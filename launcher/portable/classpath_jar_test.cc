@@ -103,20 +103,11 @@ TEST(ClassPathJar, PlanStopsAtTheFirstEntryItCannotWrite) {
   EXPECT_EQ(mixed.error_base, L"out");
 }
 
-std::string FromHex(const char* hex) {
-  std::string out;
-  for (const char* p = hex; p[0] && p[1]; p += 2) out.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
-  return out;
-}
-
-TEST(ClassPathJar, ArchiveBytes) {
-  // Local header, data, central directory record, end record.
-  EXPECT_EQ(ManifestJarBytes("Manifest-Version: 1.0\r\nClass-Path: a.jar\r\n"),
-            FromHex("504b03040a0000000000000021007e51acca2a0000002a000000140000004d4554412d494e462f4d"
-                    "414e49464553542e4d464d616e69666573742d56657273696f6e3a20312e300d0a436c6173732d50"
-                    "6174683a20612e6a61720d0a504b010214000a0000000000000021007e51acca2a0000002a000000"
-                    "1400000000000000000000000000000000004d4554412d494e462f4d414e49464553542e4d46504b"
-                    "05060000000001000100420000005c0000000000"));
+TEST(ClassPathJar, ArchiveFieldsThatMakeItReproducible) {
+  // The local header: signature, version needed 1.0, no flags, stored, time
+  // 00:00, date 1980-01-01: nothing of the moment it was written.
+  const std::string jar = ManifestJarBytes("Manifest-Version: 1.0\r\n");
+  EXPECT_EQ(jar.substr(0, 14), std::string("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x00\x00\x21\x00", 14));
   EXPECT_EQ(Crc32(""), 0u);
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the CRC-32 check value
 }

@@ -72,25 +72,27 @@ bool IsAscii(std::string_view s) {
   return (any & 0x8080808080808080ull) == 0;
 }
 
-// Bit i set where byte i of the 16 at `p` is '\n', ' ' or NUL.
-struct BlockMasks {
-  uint32_t line_end, space, nul;
-};
-
-#if defined(__SSE2__)
-BlockMasks Classify(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
-          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))),
-          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))};
-}
-#else
 // The top bit of each byte of `x` that is zero, gathered into 8 bits.
 uint32_t ZeroBytes(uint64_t x) {
   const uint64_t high = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
   return static_cast<uint32_t>((high * 0x0002040810204081ull) >> 56);
 }
-BlockMasks Classify(const char* p) {
+
+}  // namespace
+
+BlockMasks ClassifyBlock(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))),
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))};
+#else
+  return ClassifyBlockWithoutSse2(p);
+#endif
+}
+
+// Without SSE2 (ARM64): eight bytes at a time in general registers.
+BlockMasks ClassifyBlockWithoutSse2(const char* p) {
   BlockMasks m = {0, 0, 0};
   for (int half = 0; half < 2; ++half) {
     const uint64_t v = Load64(p + 8 * half);
@@ -100,9 +102,6 @@ BlockMasks Classify(const char* p) {
   }
   return m;
 }
-#endif
-
-}  // namespace
 
 uint64_t RunfileMapTesting::Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
 
@@ -163,7 +162,7 @@ bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_
       std::memcpy(tail, p, n - block);
       p = tail;
     }
-    BlockMasks m = Classify(p);
+    BlockMasks m = ClassifyBlock(p);
     if (block < start) {  // the bytes before the byte-order mark's end
       const uint32_t keep = ~((1u << (start - block)) - 1);
       m.line_end &= keep, m.space &= keep, m.nul &= keep;

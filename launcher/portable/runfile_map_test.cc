@@ -149,6 +149,23 @@ TEST(RunfileMap, PathsAimedAtOneSlotCostLinearTimeUnderAnotherKey) {
   EXPECT_LT(RunfileMapTesting::Displacement(big.map), 20 * lines);
 }
 
+TEST(RunfileMap, BothBlockClassifiersAgree) {
+  // Every byte value at every place of a block, among bytes of each kind.
+  for (const char fill : {'a', '\n', ' ', '\0', '\x80'}) {
+    for (int at = 0; at < 16; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string block(16, fill);
+        block[at] = static_cast<char>(value);
+        const BlockMasks m = ClassifyBlock(block.data());
+        EXPECT_EQ(m, ClassifyBlockWithoutSse2(block.data())) << at << " " << value;
+        EXPECT_EQ((m.line_end >> at) & 1, value == '\n' ? 1u : 0u);
+        EXPECT_EQ((m.space >> at) & 1, value == ' ' ? 1u : 0u);
+        EXPECT_EQ((m.nul >> at) & 1, value == 0 ? 1u : 0u);
+      }
+    }
+  }
+}
+
 TEST(RunfileMap, LookupsPastTheFirstFewUseTheIndex) {
   std::string manifest;
   for (int i = 0; i < 100; ++i) manifest += "ws/p" + std::to_string(i) + " c:\\r" + std::to_string(i) + "\n";

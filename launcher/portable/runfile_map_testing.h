@@ -10,6 +10,18 @@
 
 namespace wharf::launcher {
 
+/// Bit i set where byte i of a block of 16 is '\n', ' ' or NUL.
+struct BlockMasks {
+  uint32_t line_end, space, nul;
+  bool operator==(const BlockMasks& o) const { return line_end == o.line_end && space == o.space && nul == o.nul; }
+};
+
+/// The masks of the 16 bytes at `p`, as the map finds them (with SSE2 where
+/// the machine has it).
+BlockMasks ClassifyBlock(const char* p);
+/// The same without SSE2, as on ARM64.
+BlockMasks ClassifyBlockWithoutSse2(const char* p);
+
 struct RunfileMapTesting {
   /// The map's hash of `key` under `hash_key`.
   static uint64_t Hash(std::string_view key, uint64_t hash_key);

@@ -15,10 +15,18 @@ while IFS= read -r file; do
       test/*|tools/launchdata/launchdata_lib.h) case "$file" in *_test.cc) ;; *) echo "FAIL: $file includes $include"; failed=$((failed + 1)) ;; esac ;;
       *) echo "FAIL: $file includes $include, which is not portable"; failed=$((failed + 1)) ;;
     esac
-  done < <(sed -n 's/^#include "\(.*\)"/\1/p' "$file")
-  if grep -qE '^#include <(windows|shellapi|winbase)\.h>' "$file"; then
-    echo "FAIL: $file includes a Windows header"; failed=$((failed + 1))
-  fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(.*\)"/\1/p' "$file")
+  # Angle brackets: the C++ standard library (names without ".h"), the
+  # compiler's SSE2 intrinsics, and GoogleTest in tests; any system header
+  # (<windows.h>, <unistd.h>, <io.h>, in any spelling) is not portable.
+  while IFS= read -r header; do
+    case "$header" in
+      */*.h|*.h|*.hpp|*/*) case "$header:$file" in
+          emmintrin.h:*|gtest/gtest.h:*_test.cc) ;;
+          *) echo "FAIL: $file includes <$header>, a system header"; failed=$((failed + 1)) ;;
+        esac ;;
+    esac
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$file")
 done < <(git ls-files '*/portable/*')
 while IFS= read -r include; do
   case "$include" in
