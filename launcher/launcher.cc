@@ -112,7 +112,7 @@ void BinaryLauncherBase::LoadRunfileMap(const std::wstring& manifest) {
   }
   std::string bad_line;
   if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
-                        RandomHashKey(), &bad_line)) {
+                        RandomHashKey(manifest_bytes.size()), &bad_line)) {
     FatalLauncherError(L"Wrong MANIFEST format at line: %s",
                        cobalt_util::CstringToWstring(bad_line).c_str());
   }

@@ -83,15 +83,27 @@ std::wstring RandomAlnumStringWith(int length, RandomSourceFn random) {
   return result;
 }
 
-uint64_t RandomHashKey() { return RandomHashKeyWith(SystemRandom); }
+uint64_t RandomHashKey(uint64_t input_size) { return RandomHashKeyWith(input_size, SystemRandom); }
 
-uint64_t RandomHashKeyWith(RandomSourceFn random) {
+uint64_t RandomHashKeyWith(uint64_t input_size, RandomSourceFn random) {
   unsigned int high = 0, low = 0;
-  if (random(&high) == 0 && random(&low) == 0) return (uint64_t{high} << 32) | low;
-  // The key only has to differ from run to run and be unknown beforehand.
+  // The secure source costs every launch that uses it three more DLLs (the C
+  // runtime's rand_s loads advapi32): only input large enough to be worth
+  // aiming at pays for it.
+  if (input_size >= kSecureHashKeyFrom && random(&high) == 0 && random(&low) == 0) {
+    return (uint64_t{high} << 32) | low;
+  }
+  // Otherwise the key only has to differ from run to run and be unknown
+  // beforehand: the clock, the process and where its stack lies.
+  static uint64_t calls = 0;
   LARGE_INTEGER now = {};
   ::QueryPerformanceCounter(&now);
-  return (static_cast<uint64_t>(now.QuadPart) * 0x9e3779b97f4a7c15ull) ^ ::GetCurrentProcessId();
+  const uint64_t where = reinterpret_cast<uintptr_t>(&now);
+  // Every step is one-to-one, and the clock plus the count of calls only
+  // grows: no two keys of one process are the same.
+  uint64_t key = (static_cast<uint64_t>(now.QuadPart) + ++calls * 0x100000001b3ull) * 0x9e3779b97f4a7c15ull;
+  key ^= (where ^ (uint64_t{::GetCurrentProcessId()} << 40)) * 0xc2b2ae3d27d4eb4full;
+  return key ^ (key >> 29);
 }
 
 std::wstring ExecutableLongPath(const std::wstring& path) {

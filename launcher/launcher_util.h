@@ -28,9 +28,13 @@ bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& valu
 /// `length` characters drawn from A-Z, a-z and 0-9 by the secure source.
 std::wstring RandomAlnumString(int length);
 
-/// A key for hash tables that input cannot aim at: from the secure source,
-/// or from the clock when that fails.
-uint64_t RandomHashKey();
+/// Input of this many bytes or more gets a hash key from the secure source.
+constexpr uint64_t kSecureHashKeyFrom = 256 * 1024;
+
+/// A key for hash tables that input of `input_size` bytes cannot aim at:
+/// from the secure source for large input, otherwise (or when that source
+/// fails) from the clock, the process and its addresses.
+uint64_t RandomHashKey(uint64_t input_size);
 
 /// The absolute long form of the executable's path, without prefix.
 std::wstring ExecutableLongPath(const std::wstring& path);

@@ -75,11 +75,27 @@ TEST(LauncherUtil, RandomNames) {
 
 int FailingRandom(unsigned int*) { return 22; }
 
+int g_secure_draws = 0;
+int CountingRandom(unsigned int* value) {
+  *value = static_cast<unsigned int>(++g_secure_draws);
+  return 0;
+}
+
 TEST(LauncherUtil, HashKeysDifferWithOrWithoutTheSecureSource) {
-  EXPECT_NE(RandomHashKey(), RandomHashKey());
-  const uint64_t fallback = RandomHashKeyWith(FailingRandom);
-  Sleep(1);
-  EXPECT_NE(RandomHashKeyWith(FailingRandom), fallback);
+  // Small input takes no secure draw (it would load three more DLLs); large
+  // input does, and a failing source falls back to the clock.
+  std::set<uint64_t> keys;
+  for (uint64_t size : {uint64_t{0}, kSecureHashKeyFrom - 1}) {
+    keys.insert(RandomHashKeyWith(size, CountingRandom));
+    keys.insert(RandomHashKeyWith(size, CountingRandom));
+  }
+  EXPECT_EQ(g_secure_draws, 0);
+  EXPECT_EQ(RandomHashKeyWith(kSecureHashKeyFrom, CountingRandom), (uint64_t{1} << 32) | 2);
+  keys.insert(RandomHashKeyWith(kSecureHashKeyFrom, FailingRandom));
+  keys.insert(RandomHashKeyWith(kSecureHashKeyFrom, FailingRandom));
+  keys.insert(RandomHashKey(kSecureHashKeyFrom));
+  keys.insert(RandomHashKey(kSecureHashKeyFrom));
+  EXPECT_EQ(keys.size(), 8u);
 }
 
 TEST(LauncherUtil, ExecutableLongPath) {

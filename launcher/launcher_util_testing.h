@@ -20,7 +20,7 @@ std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_
 /// RandomAlnumString, drawing from `random` instead of rand_s.
 std::wstring RandomAlnumStringWith(int length, RandomSourceFn random);
 /// RandomHashKey, drawing from `random` instead of rand_s.
-uint64_t RandomHashKeyWith(RandomSourceFn random);
+uint64_t RandomHashKeyWith(uint64_t input_size, RandomSourceFn random);
 
 }  // namespace wharf::launcher
 
