@@ -10,6 +10,7 @@
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
 #include "launcher/python_launcher.h"
+#include "launcher/windowed.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
@@ -31,8 +32,10 @@ std::wstring ExecutableFileNameWith(ModuleFileNameFn module_file_name) {
   return std::wstring(buffer.data(), n);
 }
 
-int LauncherMain(int argc, wchar_t** argv) {
+int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem) {
+  if (subsystem == Subsystem::kWindowed) ShowUnwrittenTextInAMessageBox(L"launcher");
   const std::wstring own_path = ExecutableLongPath(ExecutableFileName());
+  if (subsystem == Subsystem::kWindowed) ShowUnwrittenTextInAMessageBox(LastComponentOf(own_path));
   LaunchInfoMap launch_info;
   if (!LoadLaunchData(own_path, &launch_info)) {
     FatalLauncherError(L"Failed to parse launch info.");

@@ -9,8 +9,12 @@ namespace wharf::launcher {
 /// The full path of the running executable; the process ends on failure.
 std::wstring ExecutableFileName();
 
+/// Which executable runs: the console launcher, or the windowed one
+/// (launcherw.exe), which may have no console and no standard handles.
+enum class Subsystem { kConsole, kWindowed };
+
 /// Everything wmain does; returns the process exit status.
-int LauncherMain(int argc, wchar_t** argv);
+int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem = Subsystem::kConsole);
 
 }  // namespace wharf::launcher
 

@@ -6,6 +6,7 @@
 
 #include "launcher/messages.h"
 #include "launcher/portable/supervision.h"
+#include "launcher/windowed.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/windows_h.h"
 
@@ -42,6 +43,60 @@ class RunningChild : public ChildSupervisor {
  private:
   HANDLE process_;
   HANDLE job_;
+};
+
+// Inheritable copies of the launcher's standard handles, and the attribute
+// that limits the child's inheritance to them.
+class StandardHandlesForChild {
+ public:
+  StandardHandlesForChild() = default;
+  StandardHandlesForChild(const StandardHandlesForChild&) = delete;
+  StandardHandlesForChild& operator=(const StandardHandlesForChild&) = delete;
+  ~StandardHandlesForChild() {
+    if (attributes_ != nullptr) ::DeleteProcThreadAttributeList(attributes_);
+    for (HANDLE h : copies_) ::CloseHandle(h);
+  }
+  /// Fills `startup` with the copies; false if the launcher has no standard
+  /// handle to hand over (or the list cannot be made: then the copies alone).
+  bool Prepare(STARTUPINFOEXW* startup) {
+    HANDLE* slots[] = {&startup->StartupInfo.hStdInput, &startup->StartupInfo.hStdOutput,
+                       &startup->StartupInfo.hStdError};
+    const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 3; ++i) {
+      const HANDLE own = ::GetStdHandle(ids[i]);
+      HANDLE copy = nullptr;
+      if (own != nullptr && own != INVALID_HANDLE_VALUE &&
+          ::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copy, 0, TRUE,
+                            DUPLICATE_SAME_ACCESS)) {
+        copies_.push_back(copy);
+      }
+      *slots[i] = copy;
+    }
+    if (copies_.empty()) return false;
+    startup->StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    attributes_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (size == 0 || !::InitializeProcThreadAttributeList(attributes_, 1, 0, &size)) {
+      attributes_ = nullptr;
+      return false;
+    }
+    if (!::UpdateProcThreadAttribute(attributes_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, copies_.data(),
+                                     copies_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      return false;
+    }
+    startup->StartupInfo.cb = sizeof(*startup);
+    startup->lpAttributeList = attributes_;
+    return true;
+  }
+  /// Whether the child is to inherit handles: the copies, if there are any.
+  BOOL inherit() const { return copies_.empty() ? FALSE : TRUE; }
+
+ private:
+  std::vector<HANDLE> copies_;
+  std::vector<char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST attributes_ = nullptr;
 };
 
 ControlEventTarget g_control_target;
@@ -91,14 +146,22 @@ uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
   // CreateProcessW may write to the command line it is given.
   std::vector<wchar_t> buffer(command_line.begin(), command_line.end());
   buffer.push_back(L'\0');
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = sizeof(startup.StartupInfo);
   PROCESS_INFORMATION info = {};
   cobalt_util::ScopedKernelHandle job = MakeKillOnCloseJob();
   // Suspended, so that the child is in the job before its first instruction.
-  const DWORD flags = (no_window ? CREATE_NO_WINDOW : 0) | (job.valid() ? CREATE_SUSPENDED : 0);
-  if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
-                        &startup, &info)) {
+  // The windowed launcher may have no console: a console child would then
+  // open a window of its own.
+  const bool without_window = no_window || (IsWindowed() && ::GetConsoleWindow() == nullptr);
+  DWORD flags = (without_window ? CREATE_NO_WINDOW : 0) | (job.valid() ? CREATE_SUSPENDED : 0);
+  // A console child of the windowed launcher gets the launcher's standard
+  // handles (a build tool's pipes and files) only when they are handed over
+  // explicitly, as inheritable copies, and it inherits nothing else.
+  StandardHandlesForChild handed;
+  if (IsWindowed() && handed.Prepare(&startup)) flags |= EXTENDED_STARTUPINFO_PRESENT;
+  if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, handed.inherit(), flags, nullptr, nullptr,
+                        &startup.StartupInfo, &info)) {
     const DWORD code = ::GetLastError();
     const std::string reason = DescribeLastWindowsError();
     ReportLauncherError(L"Cannot launch process: %s\nReason: %hs", command_line.c_str(),

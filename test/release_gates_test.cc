@@ -11,7 +11,8 @@ namespace wharf::testing {
 namespace {
 
 // The promises every shipped executable keeps; `max_size` 0: no size limit.
-void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned) {
+void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned,
+                     uint32_t subsystem = 3) {
   SCOPED_TRACE(ToUtf8(path));
   const std::string bytes = ReadFileBytes(path);
   if (max_size != 0) EXPECT_LE(bytes.size(), max_size);
@@ -21,7 +22,7 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
   std::string problem;
   ASSERT_TRUE(ReadPeImage(bytes, &image, &problem)) << problem;
   EXPECT_EQ(image.machine, machine);
-  EXPECT_EQ(image.subsystem, 3u);  // console
+  EXPECT_EQ(image.subsystem, subsystem);  // 3: console, 2: windowed
   EXPECT_EQ(image.time_stamp, 0u);
   if (versioned) EXPECT_GT(image.resource_size, 0u);
   EXPECT_EQ(image.imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
@@ -29,9 +30,15 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
 
 TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, 131072, true); }
 
+TEST(ReleaseGates, TheWindowedLauncher) {
+  const std::wstring dir = TestBinDir();
+  ExpectShippable(dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcherw.exe", 0x8664, 131072, true, 2);
+}
+
 TEST(ReleaseGates, TheArm64Build) {
   const std::wstring dir = FromUtf8(WHARF_ARM64_DIR);
   ExpectShippable(dir + L"\\launcher.exe", 0xAA64, 131072, true);
+  ExpectShippable(dir + L"\\launcherw.exe", 0xAA64, 131072, true, 2);
   ExpectShippable(dir + L"\\launchdata.exe", 0xAA64, 0, false);
 }
 

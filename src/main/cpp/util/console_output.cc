@@ -31,11 +31,25 @@ void WriteConsoleAll(HANDLE h, const wchar_t* data, size_t size) {
   }
 }
 
+StdTextFallback g_fallback = nullptr;
+
+// A windowed process started without standard handles may still hold values
+// there that name nothing; the file type tells.
+bool Usable(HANDLE h) {
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return false;
+  return g_fallback == nullptr || ::GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
 }  // namespace
+
+void SetStdTextFallback(StdTextFallback fallback) { g_fallback = fallback; }
 
 void WriteStdText(StdStream stream, std::wstring_view text) {
   HANDLE h = HandleOf(stream);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+  if (!Usable(h)) {
+    if (g_fallback != nullptr) g_fallback(stream, text);
+    return;
+  }
   if (IsConsole(h)) {
     const std::wstring translated = ToTextModeLineEnds(text);
     WriteConsoleAll(h, translated.data(), translated.size());
@@ -47,8 +61,7 @@ void WriteStdText(StdStream stream, std::wstring_view text) {
 
 void WriteStdTextUtf8(StdStream stream, std::string_view utf8) {
   HANDLE h = HandleOf(stream);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
-  if (IsConsole(h)) {
+  if (!Usable(h) || IsConsole(h)) {
     WriteStdText(stream, Utf8ToWide(utf8));
   } else {
     const std::string bytes = ToTextModeLineEnds(utf8);

@@ -9,6 +9,14 @@ namespace cobalt_util {
 
 enum class StdStream { kOutput, kError };
 
+/// Receives what is written to a stream that has no usable handle.
+using StdTextFallback = void (*)(StdStream stream, std::wstring_view text);
+
+/// From now on, text for a stream whose handle is missing or unusable (a
+/// windowed process started without standard handles) goes to `fallback`;
+/// null: it is dropped, as by default.
+void SetStdTextFallback(StdTextFallback fallback);
+
 /// Writes wide text to the stream in text mode; failures are ignored.
 void WriteStdText(StdStream stream, std::wstring_view text);
 

@@ -1,0 +1,62 @@
+#include "launcher/windowed.h"
+
+#include <cstdlib>
+
+#include "launcher/windowed_testing.h"
+#include "src/main/cpp/util/console_output.h"
+#include "src/main/cpp/util/windows_h.h"
+
+namespace wharf::launcher {
+namespace {
+
+bool g_windowed = false;
+std::wstring* g_title = nullptr;
+std::wstring* g_kept = nullptr;  // alive until the process ends
+bool g_kept_error = false;
+
+void Keep(cobalt_util::StdStream stream, std::wstring_view text) {
+  g_kept->append(text);
+  if (stream == cobalt_util::StdStream::kError) g_kept_error = true;
+}
+
+// user32 is loaded only to show a box: every other launch is spared it (and
+// gdi32 and the rest it brings).
+void SystemMessageBox(const std::wstring& title, const std::wstring& text, bool error) {
+  using MessageBoxWFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+  HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) return;
+  const auto message_box = reinterpret_cast<MessageBoxWFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "MessageBoxW")));
+  if (message_box != nullptr) {
+    message_box(nullptr, text.c_str(), title.c_str(), MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+  }
+}
+
+void ShowKeptTextAtExit() { ShowKeptTextWith(SystemMessageBox); }
+
+}  // namespace
+
+void ShowUnwrittenTextInAMessageBox(const std::wstring& title) {
+  if (g_windowed) {
+    *g_title = title;
+    return;
+  }
+  g_windowed = true;
+  g_title = new std::wstring(title);
+  g_kept = new std::wstring();
+  cobalt_util::SetStdTextFallback(Keep);
+  std::atexit(ShowKeptTextAtExit);
+}
+
+bool IsWindowed() { return g_windowed; }
+
+void ShowKeptTextWith(MessageBoxFn message_box) {
+  if (g_kept == nullptr || g_kept->empty()) return;
+  std::wstring text = std::move(*g_kept);
+  g_kept->clear();
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  message_box(*g_title, text, g_kept_error);
+  g_kept_error = false;
+}
+
+}  // namespace wharf::launcher
