@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Two releases of the same tree, from separate build directories, are the
-# same bytes, and the archive holds the release layout.
+# same bytes; each archive holds what its platform needs and nothing else,
+# each binary is for its machine (Linux ones statically linked), and each
+# Linux launchdata writes and reads back launch data (the aarch64 one under
+# qemu).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
@@ -13,21 +16,73 @@ cmp "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || { echo "FAIL: the release
 for f in "$work/out1/"*.tar.gz "$work/out1/"*.zip; do
   cmp "$f" "$work/out2/$(basename "$f")"
 done
-name="$(basename "$work/out1/"*windows-x86_64.tar.gz .tar.gz)"
-listing="$(tar -tzf "$work/out1/$name.tar.gz" | sort | tr '\n' ' ')"
-for member in bin/launcher.exe bin/launchdata bin/launchdata.exe doc/README.md doc/build-tool-guide.md; do
-  case "$listing" in
-    *"$name/$member "*) ;;
-    *) echo "FAIL: $member missing from $listing"; exit 1 ;;
-  esac
-done
-arm64="$(basename "$work/out1/"*windows-arm64.tar.gz .tar.gz)"
-arm64_listing="$(tar -tzf "$work/out1/$arm64.tar.gz" | sort | tr '\n' ' ')"
-for member in bin/launcher.exe bin/launchdata.exe doc/README.md; do
-  case "$arm64_listing" in
-    *"$arm64/$member "*) ;;
-    *) echo "FAIL: $member missing from $arm64_listing"; exit 1 ;;
-  esac
-done
 (cd "$work/out1" && sha256sum -c SHA256SUMS >/dev/null)
-echo "1 passed, 0 failed"
+version="$(head -1 "$root/VERSION")"
+failed=0
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+
+# Little-endian unsigned numbers of a file, from the file's own bytes.
+u16() { od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '; }
+u32() { od -An -tu4 -j "$2" -N4 --endian=little "$1" | tr -d ' '; }
+u64() { od -An -tu8 -j "$2" -N8 --endian=little "$1" | tr -d ' '; }
+# pe_check FILE MACHINE SUBSYSTEM: a PE image for MACHINE, linked for SUBSYSTEM.
+pe_check() {
+  local pe; pe="$(u32 "$1" 60)"
+  [ "$(od -An -c -j "$pe" -N4 "$1" | tr -d ' ')" = 'PE\0\0' ] || { fail "$1 is no PE image"; return; }
+  [ "$(u16 "$1" $((pe + 4)))" = "$2" ] || fail "$1: machine $(u16 "$1" $((pe + 4))), expected $2"
+  [ "$(u16 "$1" $((pe + 24 + 68)))" = "$3" ] || fail "$1: subsystem $(u16 "$1" $((pe + 24 + 68))), expected $3"
+}
+# elf_check FILE MACHINE: a 64-bit ELF executable for MACHINE with no
+# interpreter and no dynamic section: statically linked.
+elf_check() {
+  [ "$(od -An -c -N4 "$1" | tr -d ' ')" = '177ELF' ] || { fail "$1 is no ELF file"; return; }
+  [ "$(u16 "$1" 18)" = "$2" ] || fail "$1: machine $(u16 "$1" 18), expected $2"
+  local phoff phentsize phnum i type
+  phoff="$(u64 "$1" 32)" phentsize="$(u16 "$1" 54)" phnum="$(u16 "$1" 56)"
+  for ((i = 0; i < phnum; i++)); do
+    type="$(u32 "$1" $((phoff + i * phentsize)))"
+    [ "$type" = 3 ] && fail "$1 names a program interpreter (PT_INTERP)"
+    [ "$type" = 2 ] && fail "$1 has a dynamic section (PT_DYNAMIC)"
+  done
+  return 0
+}
+# The exact files of an archive (directories aside).
+members() {
+  case "$1" in
+    *.zip) unzip -Z1 "$1" ;;
+    *.tar.gz) tar -tzf "$1" ;;
+  esac | grep -v '/$' | LC_ALL=C sort | tr '\n' ' '
+}
+docs="doc/README.md doc/VERSION doc/build-tool-guide.md"
+expect_members() {  # ARCHIVE FILE...
+  local archive="$1" expected=""
+  shift
+  for m in "$@"; do expected+="$m "; done
+  expected="$(tr ' ' '\n' <<<"$expected" | sed '/^$/d' | LC_ALL=C sort | tr '\n' ' ')"
+  [ "$(members "$archive")" = "$expected" ] || fail "$(basename "$archive") holds $(members "$archive"), expected $expected"
+}
+
+cd "$work"
+for arch in x86_64:34404 arm64:43620; do
+  name="launcher-$version-windows-${arch%%:*}"
+  expect_members "out1/$name.zip" "$name/bin/launcher.exe" "$name/bin/launcherw.exe" \
+    "$name/bin/launchdata.exe" $(sed "s#[^ ]*#$name/&#g" <<<"$docs")
+  mkdir -p "x/$name" && unzip -q -o "out1/$name.zip" -d x
+  pe_check "x/$name/bin/launcher.exe" "${arch##*:}" 3
+  pe_check "x/$name/bin/launcherw.exe" "${arch##*:}" 2
+  pe_check "x/$name/bin/launchdata.exe" "${arch##*:}" 3
+done
+launcher="x/launcher-$version-windows-x86_64/bin/launcher.exe"
+for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
+  IFS=: read -r cpu machine runner <<<"$arch"
+  name="launcher-$version-linux-$cpu"
+  expect_members "out1/$name.tar.gz" "$name/bin/launchdata" $(sed "s#[^ ]*#$name/&#g" <<<"$docs")
+  tar -xzf "out1/$name.tar.gz" -C x
+  tool="x/$name/bin/launchdata"
+  elf_check "$tool" "$machine"
+  $runner "$tool" write "$launcher" "x/$cpu.exe" binary_type=Python "greeting=h\xc3\xa9llo" >/dev/null ||
+    fail "$name: launchdata write failed"
+  dumped="$($runner "$tool" dump "x/$cpu.exe" 2>&1)" || fail "$name: launchdata dump failed: $dumped"
+  [ "$dumped" = "$(printf 'binary_type=Python\ngreeting=h\\xc3\\xa9llo')" ] || fail "$name: dump gave '$dumped'"
+done
+[ "$failed" = 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }

@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
-# Builds launcher-VERSION-windows-x86_64 and launcher-VERSION-windows-arm64,
-# each as .zip and .tar.gz, with SHA256SUMS in OUT (default dist/release),
-# reproducibly: the same commit gives the same
-# bytes (no time stamps in the executables; fixed times, owners and order in
-# the archives).
+# Builds one archive per platform in OUT (default dist/release), with
+# SHA256SUMS, reproducibly: the same commit gives the same bytes (no time
+# stamps in the executables; fixed times, owners and order in the archives).
+#   launcher-VERSION-windows-x86_64.zip, launcher-VERSION-windows-arm64.zip:
+#     bin/launcher.exe, bin/launcherw.exe, bin/launchdata.exe, doc/
+#   launcher-VERSION-linux-x86_64.tar.gz, launcher-VERSION-linux-aarch64.tar.gz:
+#     bin/launchdata (statically linked), doc/
 #   tools/release.sh [OUT] [BUILD_DIR]
 source "$(dirname "$0")/common.sh"
 OUT="$(mkdir -p "${1:-$DIST/release}" && cd "${1:-$DIST/release}" && pwd)"
 if [ -n "${2:-}" ]; then
   BUILD="$2" WIN_BUILD="$2/win" NATIVE_BUILD="$2/native" ARM64_BUILD="$2/arm64" TWIN_BUILD="$2/twin"
-  ARM64_LINUX_BUILD="$2/arm64-linux"
+  ARM64_LINUX_BUILD="$2/arm64-linux" X64_LINUX_BUILD="$2/x86_64-linux"
 fi
 install_packages
 configure
 echo "== building (Windows, cross)"
-build "$WIN_BUILD" launcher launchdata_exe
-echo "== building (native)"
-build "$NATIVE_BUILD" launchdata
+build "$WIN_BUILD" launcher launcherw launchdata_exe
 echo "== building (Windows ARM64, Zig)"
-build "$ARM64_BUILD" launcher launchdata_exe
+build "$ARM64_BUILD" launcher launcherw launchdata_exe
+echo "== building (Linux x86-64 and aarch64, Zig, static)"
+build "$X64_LINUX_BUILD" launchdata
+build "$ARM64_LINUX_BUILD" launchdata
 
 VERSION="$(head -1 "$ROOT/VERSION")"
 # One time for every file: the commit's, or a fixed one outside a checkout.
@@ -27,27 +30,37 @@ STAGE="$BUILD/release-stage"
 rm -rf "$STAGE" && mkdir -p "$STAGE"
 rm -f "$OUT"/launcher-*.tar.gz "$OUT"/launcher-*.zip "$OUT/SHA256SUMS"
 
-# archive NAME: $STAGE/NAME as NAME.tar.gz and NAME.zip in OUT.
-archive() {
-  local name="$1"
-  find "$STAGE/$name" -exec touch -h -d "@$EPOCH" {} +
-  chmod -R u=rwX,go=rX "$STAGE/$name"
-  (cd "$STAGE" && tar --sort=name --mtime="@$EPOCH" --owner=0 --group=0 --numeric-owner \
-    --format=gnu -cf - "$name" | gzip -9n >"$OUT/$name.tar.gz")
-  (cd "$STAGE" && find "$name" | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$OUT/$name.zip" -@)
+# stage NAME: $STAGE/NAME with fixed times and modes.
+fix_times() {
+  find "$STAGE/$1" -exec touch -h -d "@$EPOCH" {} +
+  chmod -R u=rwX,go=rX "$STAGE/$1"
 }
+zip_archive() {
+  fix_times "$1"
+  (cd "$STAGE" && find "$1" | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$OUT/$1.zip" -@)
+}
+tar_archive() {
+  fix_times "$1"
+  (cd "$STAGE" && tar --sort=name --mtime="@$EPOCH" --owner=0 --group=0 --numeric-owner \
+    --format=gnu -cf - "$1" | gzip -9n >"$OUT/$1.tar.gz")
+}
+docs() { mkdir -p "$STAGE/$1/doc" && cp "$ROOT/README.md" "$ROOT/docs/build-tool-guide.md" "$ROOT/VERSION" "$STAGE/$1/doc/"; }
 
-NAME="launcher-$VERSION-windows-x86_64"
-install_tree "$STAGE/$NAME"
-archive "$NAME"
+WIN_X64="launcher-$VERSION-windows-x86_64"
+WIN_ARM64="launcher-$VERSION-windows-arm64"
+LINUX_X64="launcher-$VERSION-linux-x86_64"
+LINUX_ARM64="launcher-$VERSION-linux-aarch64"
+mkdir -p "$STAGE/$WIN_X64/bin" "$STAGE/$WIN_ARM64/bin" "$STAGE/$LINUX_X64/bin" "$STAGE/$LINUX_ARM64/bin"
+cp "$WIN_BUILD/launcher.exe" "$WIN_BUILD/launcherw.exe" "$WIN_BUILD/launchdata.exe" "$STAGE/$WIN_X64/bin/"
+cp "$ARM64_BUILD/launcher.exe" "$ARM64_BUILD/launcherw.exe" "$ARM64_BUILD/launchdata.exe" "$STAGE/$WIN_ARM64/bin/"
+llvm-strip-14 -o "$STAGE/$LINUX_X64/bin/launchdata" "$X64_LINUX_BUILD/launchdata"
+llvm-strip-14 -o "$STAGE/$LINUX_ARM64/bin/launchdata" "$ARM64_LINUX_BUILD/launchdata"
+for name in "$WIN_X64" "$WIN_ARM64" "$LINUX_X64" "$LINUX_ARM64"; do docs "$name"; done
+zip_archive "$WIN_X64"
+zip_archive "$WIN_ARM64"
+tar_archive "$LINUX_X64"
+tar_archive "$LINUX_ARM64"
 
-# ARM64: the two Windows programs for that machine, and the same documents.
-ARM64_NAME="launcher-$VERSION-windows-arm64"
-mkdir -p "$STAGE/$ARM64_NAME/bin"
-cp "$ARM64_BUILD/launcher.exe" "$ARM64_BUILD/launchdata.exe" "$STAGE/$ARM64_NAME/bin/"
-cp -r "$STAGE/$NAME/doc" "$STAGE/$ARM64_NAME/doc"
-archive "$ARM64_NAME"
-
-(cd "$OUT" && sha256sum "$NAME.tar.gz" "$NAME.zip" "$ARM64_NAME.tar.gz" "$ARM64_NAME.zip" >SHA256SUMS)
+(cd "$OUT" && sha256sum "$WIN_X64.zip" "$WIN_ARM64.zip" "$LINUX_X64.tar.gz" "$LINUX_ARM64.tar.gz" >SHA256SUMS)
 echo "== $OUT"
 cat "$OUT/SHA256SUMS"
