@@ -1,7 +1,6 @@
-#define _CRT_RAND_S
 #include "launcher/launcher_util.h"
 
-#include <stdlib.h>
+#include <cerrno>
 
 #include "launcher/launcher_util_testing.h"
 #include "launcher/messages.h"
@@ -13,7 +12,15 @@
 namespace wharf::launcher {
 namespace {
 
-int SystemRandom(unsigned int* value) { return rand_s(value); }
+// rand_s of the C runtime the launcher already has loaded, found by name:
+// under link-time optimisation lld does not resolve its import from the
+// bitcode.
+int SystemRandom(unsigned int* value) {
+  using RandS = int(__cdecl*)(unsigned int*);
+  static const RandS rand_s_fn = reinterpret_cast<RandS>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"msvcrt.dll"), "rand_s")));
+  return rand_s_fn != nullptr ? rand_s_fn(value) : EINVAL;
+}
 
 }  // namespace
 

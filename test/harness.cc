@@ -103,7 +103,7 @@ std::wstring TestBinDir() {
 
 std::wstring LauncherExe() {
   // The end-to-end tests run against another build of the launcher (the
-  // twin of another toolchain) when WHARF_LAUNCHER_EXE names one.
+  // windowed one, another machine's) when WHARF_LAUNCHER_EXE names one.
   wchar_t other[32768];
   const DWORD n = GetEnvironmentVariableW(L"WHARF_LAUNCHER_EXE", other, 32768);
   if (n > 0 && n < 32768) return std::wstring(other, n);

@@ -35,7 +35,7 @@ pinned wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BU
   "$(winpath "$WIN_BUILD/test/spawn.exe")" "$(winpath "$WIN_BUILD/test/read_file.exe")" \
   "$(winpath "$WIN_BUILD/test/manifest_floor.exe")" "$RUNS"
 
-for exe in "$ARM64_BUILD/launcher.exe:ARM64 launcher.exe (Zig)" "$TWIN_BUILD/launcher.exe:x86-64 twin launcher.exe (Zig)"; do
+for exe in "$ARM64_BUILD/launcher.exe:ARM64 launcher.exe (Zig)" "$WIN_BUILD/launcherw.exe:windowed launcherw.exe"; do
   echo "| size of the ${exe#*:} | $(stat -c %s "${exe%%:*}") bytes | <= 131072 |"
 done
 

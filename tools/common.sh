@@ -6,10 +6,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
 WIN_BUILD="$BUILD/win"
 NATIVE_BUILD="$BUILD/native"
-# Zig's clang builds: the ARM64 launcher, its x86-64 twin, and the portable
-# tests for ARM64 Linux (run under qemu).
+# Zig's clang builds: the ARM64 launcher with its end-to-end suite (run under
+# arm64 Wine), and the portable tests for ARM64 Linux (run under qemu).
 ARM64_BUILD="$BUILD/arm64"
-TWIN_BUILD="$BUILD/twin"
 ARM64_LINUX_BUILD="$BUILD/arm64-linux"
 # Static launchdata for x86-64 Linux machines of any C library (Zig, musl).
 X64_LINUX_BUILD="$BUILD/x86_64-linux"
@@ -62,11 +61,10 @@ configure_zig() {
 configure() {
   install_zig
   configure_zig "$ARM64_BUILD" aarch64-windows-gnu
-  configure_zig "$TWIN_BUILD" x86_64-windows-gnu
   configure_zig "$ARM64_LINUX_BUILD" aarch64-linux-musl
   configure_zig "$X64_LINUX_BUILD" x86_64-linux-musl
   cmake -S "$ROOT" -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DLAUNCHDATA_TOOL="$NATIVE_BUILD/launchdata" -DWHARF_TWIN_DIR="$TWIN_BUILD" \
+    -DLAUNCHDATA_TOOL="$NATIVE_BUILD/launchdata" \
     -DWHARF_ARM64_DIR="$ARM64_BUILD" >/dev/null
   cmake -S "$ROOT" -B "$NATIVE_BUILD" >/dev/null
 }
@@ -83,9 +81,8 @@ build() {
 
 configure_and_build() {
   configure
-  echo "== building (Windows ARM64 and its x86-64 twin, Zig)"
+  echo "== building (Windows ARM64 and its tests, Zig)"
   build "$ARM64_BUILD"
-  build "$TWIN_BUILD"
   echo "== building (Windows, cross)"
   build "$WIN_BUILD"
   test -f "$WIN_BUILD/launcher.exe"

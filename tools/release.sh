@@ -10,7 +10,7 @@
 source "$(dirname "$0")/common.sh"
 OUT="$(mkdir -p "${1:-$DIST/release}" && cd "${1:-$DIST/release}" && pwd)"
 if [ -n "${2:-}" ]; then
-  BUILD="$2" WIN_BUILD="$2/win" NATIVE_BUILD="$2/native" ARM64_BUILD="$2/arm64" TWIN_BUILD="$2/twin"
+  BUILD="$2" WIN_BUILD="$2/win" NATIVE_BUILD="$2/native" ARM64_BUILD="$2/arm64"
   ARM64_LINUX_BUILD="$2/arm64-linux" X64_LINUX_BUILD="$2/x86_64-linux"
 fi
 install_packages

@@ -14,4 +14,6 @@ echo "== sanitizers and fuzzers (about 20 s a target)"
 "$ROOT/tools/fuzz.sh" "${FUZZ_SECONDS:-20}" || status=1
 echo "== Windows tests (under Wine)"
 (cd "$WIN_BUILD" && ctest --output-on-failure -j "$JOBS") || status=1
+echo "== the ARM64 launcher's end-to-end and console tests (under arm64 Wine)"
+"$ROOT/test/arm64_e2e_test.sh" "$ARM64_BUILD" "$BUILD" || status=1
 exit $status
