@@ -258,9 +258,10 @@ int wmain(int argc, wchar_t** argv) {
     if (lines > 1000000) DeleteFileW(manifest.c_str());  // the peak-memory runs keep the others
   }
 
-  // Java: 2,000 class-path entries (a classpath jar) against 10.
+  // Java: 2,000 class-path entries (a classpath jar) against 10, with an
+  // empty program as java.
   const std::wstring java = dir + L"\\java.exe";
-  CopyFileW(probe.c_str(), java.c_str(), FALSE);
+  CopyFileW(empty.c_str(), java.c_str(), FALSE);  // the launcher's own cost, not a stand-in's
   auto java_target = [&](const std::wstring& path, int entries) {
     std::string cp;
     for (int i = 0; i < entries; ++i) cp += (i ? ";" : "") + std::string("lib/dependency_") + std::to_string(i) + ".jar";

@@ -74,6 +74,13 @@ bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& valu
 
 std::wstring RandomAlnumString(int length) { return RandomAlnumStringWith(length, SystemRandom); }
 
+std::wstring UniqueAlnumString(int length) {
+  return RandomAlnumStringWith(length, [](unsigned int* value) {
+    *value = static_cast<unsigned int>(RandomHashKey(0) >> 32);
+    return 0;
+  });
+}
+
 std::wstring RandomAlnumStringWith(int length, RandomSourceFn random) {
   static const wchar_t kAlphabet[] =
       L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -71,6 +71,14 @@ TEST(LauncherUtil, RandomNames) {
   }
   EXPECT_EQ(seen.size(), 20u);
   EXPECT_EQ(RandomAlnumString(0), L"");
+  std::set<std::wstring> unique;
+  for (int i = 0; i < 1000; ++i) {
+    const std::wstring s = UniqueAlnumString(10);
+    ASSERT_EQ(s.size(), 10u);
+    EXPECT_EQ(s.find_first_not_of(alphabet), std::wstring::npos) << testing::ToUtf8(s);
+    unique.insert(s);
+  }
+  EXPECT_EQ(unique.size(), 1000u);
 }
 
 int FailingRandom(unsigned int*) { return 22; }

@@ -57,7 +57,9 @@ bool RunDirectory::Make(const std::wstring& base) {
   Reset();
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const std::wstring dir = base + L"\\" + RandomAlnumString(kRunNameLength);
+    // A name no run has, not a secret: the lock and the directory are made
+    // new or not at all, so a name taken beforehand only means another try.
+    const std::wstring dir = base + L"\\" + UniqueAlnumString(kRunNameLength);
     cobalt_util::MakeDirectoriesW(base);
     // The lock first: a directory of ours never stands without it.
     lock_ = cobalt_util::CreateLockFile(AbsolutePathOrExit(dir + kRunLockSuffix));
