@@ -331,7 +331,7 @@ void CheckClassPath(const uint8_t* data, size_t size) {
   // Any bytes at all go into the archive and come back out exactly.
   for (const std::string& content : {manifest, std::string(reinterpret_cast<const char*>(data), size)}) {
     std::string name, read, problem;
-    Require(testing::ReadSingleEntryZip(launcher::ManifestJarBytes(content), &name, &read, &problem),
+    Require(testing::ReadSingleEntryZip(launcher::ClasspathJarBytes(content), &name, &read, &problem),
             "the archive reads back");
     Require(name == "META-INF/MANIFEST.MF" && read == content, "with exactly the manifest in it");
   }

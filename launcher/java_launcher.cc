@@ -56,7 +56,7 @@ std::vector<bool> NameDirectories(const std::vector<std::wstring>& paths) {
         // Nothing below a missing directory exists.
         if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) continue;
       }
-      for (auto& [name, is_directory] : names) listed.emplace(LowercaseAscii(std::move(name)), is_directory);
+      for (auto& [name, is_directory] : names) listed.emplace(cobalt_util::LowercaseAscii(std::move(name)), is_directory);
     }
     for (size_t i : members) {
       const auto it = listed.find(LastComponentOf(paths[i]));
@@ -115,7 +115,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
       // A relative entry names a place below the launcher's directory; the
       // JVM resolves it against the jar's, two levels further down.
       entry.path = L"..\\..\\" + path;
-      absolute.push_back(launcher_dir + L"\\" + LowercaseAscii(path));
+      absolute.push_back(launcher_dir + L"\\" + cobalt_util::LowercaseAscii(path));
     }
     entries.push_back(std::move(entry));
   }
@@ -152,7 +152,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
 
   const std::wstring jar = run_dir_.path() + L"\\" + kJarName;
   if (!cobalt_util::WriteFileWhole(AbsolutePathOrExit(jar),
-                                   ManifestJarBytes(ManifestFileBytes(plan.class_path_text)))) {
+                                   ClasspathJarBytes(ManifestFileBytes(plan.class_path_text)))) {
     const std::string reason = DescribeLastWindowsError();
     FatalLauncherError(L"Couldn't create classpath jar: %s\nReason: %hs", jar.c_str(), reason.c_str());
   }

@@ -141,7 +141,7 @@ bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
     ReportLauncherError(L"Failed to normalize %s: %hs", path.c_str(), error.c_str());
     return false;
   }
-  *result = LowercaseAscii(std::move(*result));
+  *result = cobalt_util::LowercaseAscii(std::move(*result));
   return true;
 }
 

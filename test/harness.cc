@@ -124,7 +124,7 @@ std::string ToUtf8(const std::wstring& w) {
 }
 
 std::wstring Lower(std::wstring s) {
-  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  for (wchar_t& c : s) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
   return s;
 }
 

@@ -23,7 +23,7 @@ std::wstring LauncherExe();
 std::wstring ProbeExe();
 
 std::string ToUtf8(const std::wstring& w);
-/// Every character through towlower, as the launcher lowercases directories.
+/// "A".."Z" as "a".."z", as the launcher lowercases paths.
 std::wstring Lower(std::wstring s);
 std::wstring FromUtf8(const std::string& s);
 

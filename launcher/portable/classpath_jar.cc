@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 
 namespace wharf::launcher {
@@ -132,7 +133,7 @@ uint32_t Crc32(const std::string& bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-std::string ManifestJarBytes(const std::string& manifest) {
+std::string ClasspathJarBytes(const std::string& manifest) {
   const uint32_t crc = Crc32(manifest);
   const uint32_t size = static_cast<uint32_t>(manifest.size());
   std::string out;

@@ -60,7 +60,7 @@ std::string ManifestFileBytes(const std::string& class_path_text);
 
 /// A ZIP archive holding only META-INF/MANIFEST.MF with `manifest`, stored
 /// uncompressed, dated 1980-01-01: the same manifest gives the same bytes.
-std::string ManifestJarBytes(const std::string& manifest);
+std::string ClasspathJarBytes(const std::string& manifest);
 
 /// The ZIP format's CRC-32 of `bytes`.
 uint32_t Crc32(const std::string& bytes);

@@ -106,7 +106,7 @@ TEST(ClassPathJar, PlanStopsAtTheFirstEntryItCannotWrite) {
 TEST(ClassPathJar, ArchiveFieldsThatMakeItReproducible) {
   // The local header: signature, version needed 1.0, no flags, stored, time
   // 00:00, date 1980-01-01: nothing of the moment it was written.
-  const std::string jar = ManifestJarBytes("Manifest-Version: 1.0\r\n");
+  const std::string jar = ClasspathJarBytes("Manifest-Version: 1.0\r\n");
   EXPECT_EQ(jar.substr(0, 14), std::string("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x00\x00\x21\x00", 14));
   EXPECT_EQ(Crc32(""), 0u);
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the CRC-32 check value
@@ -118,7 +118,7 @@ TEST(ClassPathJar, EveryArchiveReadsBackToItsManifest) {
   for (const std::string& text : {std::string("Class-Path:"), std::string("Class-Path: a%20b/ c.jar"), big}) {
     const std::string manifest = ManifestFileBytes(text);
     std::string name, content, problem;
-    ASSERT_TRUE(testing::ReadSingleEntryZip(ManifestJarBytes(manifest), &name, &content, &problem)) << problem;
+    ASSERT_TRUE(testing::ReadSingleEntryZip(ClasspathJarBytes(manifest), &name, &content, &problem)) << problem;
     EXPECT_EQ(name, "META-INF/MANIFEST.MF");
     EXPECT_EQ(content, manifest);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "launcher/portable/message_format.h"
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 
 namespace wharf::launcher {

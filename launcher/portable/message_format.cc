@@ -1,6 +1,7 @@
 // Portable code: no system calls.
 #include "launcher/portable/message_format.h"
 
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 
 namespace wharf::launcher {

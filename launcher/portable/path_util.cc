@@ -5,10 +5,7 @@
 
 namespace wharf::launcher {
 
-std::wstring LastComponentOf(const std::wstring& path) {
-  const size_t k = path.find_last_of(L"\\/");
-  return k == std::wstring::npos ? path : path.substr(k + 1);
-}
+std::wstring LastComponentOf(const std::wstring& path) { return cobalt_util::SplitDirAndBaseW(path).second; }
 
 std::wstring ParentPathOf(const std::wstring& path) {
   const size_t length = cobalt_util::DirectoryPartLength(path);
@@ -30,11 +27,6 @@ std::wstring WithExeSuffix(const std::wstring& path) {
 
 std::wstring WithoutExeSuffix(const std::wstring& path) {
   return HasExeSuffix(path) ? path.substr(0, path.size() - 4) : path;
-}
-
-std::wstring LowercaseAscii(std::wstring path) {
-  for (wchar_t& c : path) c = cobalt_util::AsciiLowercase(c);
-  return path;
 }
 
 RelativePathResult RelativePathFrom(const std::wstring& path, const std::wstring& base,

@@ -18,8 +18,6 @@ bool HasExeSuffix(const std::wstring& path);
 std::wstring WithExeSuffix(const std::wstring& path);
 /// The path without a final ".exe".
 std::wstring WithoutExeSuffix(const std::wstring& path);
-/// "A".."Z" to "a".."z"; every other code unit unchanged.
-std::wstring LowercaseAscii(std::wstring path);
 
 enum class RelativePathResult { kOk, kMixed, kDifferentDrives };
 /// The "..\"-steps path from directory `base` to `path` ("\" separators only).

@@ -36,7 +36,6 @@ TEST(PathUtil, Components) {
   EXPECT_EQ(LastComponentOf(L"c:\\a\\b.txt"), L"b.txt");
   EXPECT_EQ(LastComponentOf(L"c:\\a\\"), L"");
   EXPECT_EQ(LastComponentOf(L"foo"), L"foo");
-  EXPECT_EQ(LowercaseAscii(L"C:\\Foo\\\u00c4"), L"c:\\foo\\\u00c4");
 }
 
 TEST(PathUtil, RelativePaths) {

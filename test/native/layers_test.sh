@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layering the tree promises: code under a portable/ folder includes
 # only the standard library, other portable code and (in tests) the test
-# readers and the portable launch data writer, never Windows; tools/launchdata uses none of launcher/'s Windows
-# code.
+# readers and the portable launch data writer, never Windows; tools/launchdata
+# uses none of launcher/'s Windows code; toolchain/ stands apart.
 #   layers_test.sh SOURCE_ROOT
 set -u
 cd "$1"
@@ -34,5 +34,17 @@ while IFS= read -r include; do
     launcher/*) echo "FAIL: tools/launchdata includes $include"; failed=$((failed + 1)) ;;
   esac
 done < <(cat tools/launchdata/*.cc tools/launchdata/*.h | sed -n 's/^#include "\(.*\)"/\1/p')
+# toolchain/ stands in for pieces of the runtimes: it may report through the
+# launcher's messages and nothing else of the tree, and no launcher file
+# includes it.
+for file in toolchain/*.cc; do
+  checked=$((checked + 1))
+  while IFS= read -r include; do
+    [ "$include" = launcher/messages.h ] || { echo "FAIL: $file includes $include"; failed=$((failed + 1)); }
+  done < <(sed -n 's/^#include "\(.*\)"/\1/p' "$file")
+done
+if grep -rl '^#include "toolchain/' launcher src tools test 2>/dev/null | grep -q .; then
+  echo "FAIL: $(grep -rl '^#include "toolchain/' launcher src tools test | head -1) includes toolchain/"; failed=$((failed + 1))
+fi
 echo "layers: $((checked - failed)) passed, $failed failed"
 [ "$failed" = 0 ] && [ "$checked" -gt 0 ]

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "src/main/cpp/util/file_io.h"
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 

@@ -1,6 +1,7 @@
-// Files as the launcher and launchdata.exe use them: opened for reading,
-// mapped whole, read at offsets, written whole, and locks. Every handle and
-// view is owned.
+// Files: opened for reading, mapped whole, read at offsets, written whole,
+// and lock files, as the launcher and launchdata.exe use them. Every handle
+// and view is owned. (Directories are file_windows.h, junctions and long
+// paths src/main/native/windows/file.h.)
 #ifndef COBALT_UTIL_FILE_IO_H_
 #define COBALT_UTIL_FILE_IO_H_
 

@@ -34,11 +34,9 @@ std::wstring CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory) {
     LogEntry(MessageLevel::kFatal, 36) << "GetCurrentDirectoryW failed (error "
                                        << static_cast<uint32_t>(::GetLastError()) << ")";
   }
-  for (wchar_t& c : dir) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return dir;
+  return LowercaseAscii(std::move(dir));
 }
 
-char CurrentDriveLetter() { return DriveLetterOf(CurrentDirectoryW()); }
 
 const WorkingDirectory& ProcessWorkingDirectory() {
   static const SystemWorkingDirectory kInstance;

@@ -1,4 +1,6 @@
-// Current directory, path conversion against it, and directory operations.
+// Directories: the current one (and paths made absolute against it), final
+// paths, making, listing and walking directories. (Files are file_io.h,
+// junctions and long paths src/main/native/windows/file.h.)
 #ifndef COBALT_UTIL_FILE_WINDOWS_H_
 #define COBALT_UTIL_FILE_WINDOWS_H_
 
@@ -11,8 +13,6 @@ namespace cobalt_util {
 
 /// The process's current directory, lowercased; exits with 36 on failure.
 std::wstring CurrentDirectoryW();
-/// The current drive letter in lower case.
-char CurrentDriveLetter();
 /// The process's current directory as a WorkingDirectory.
 const WorkingDirectory& ProcessWorkingDirectory();
 

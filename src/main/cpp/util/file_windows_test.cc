@@ -12,12 +12,8 @@
 namespace cobalt_util {
 namespace {
 
+using wharf::testing::Lower;
 using wharf::testing::TempDir;
-
-std::wstring Lower(std::wstring s) {
-  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
-  return s;
-}
 
 class CurrentDirectoryTest : public ::testing::Test {
  protected:
@@ -35,7 +31,6 @@ TEST_F(CurrentDirectoryTest, LowercaseAndLongerThanMaxPath) {
   ASSERT_TRUE(CreateDirectoryW((dir + L"\\MiXed").c_str(), nullptr));
   ASSERT_TRUE(SetCurrentDirectoryW((tmp.path() + L"\\MiXed").c_str()));
   EXPECT_EQ(CurrentDirectoryW(), Lower(tmp.path() + L"\\MiXed"));
-  EXPECT_EQ(CurrentDriveLetter(), static_cast<char>(towlower(tmp.path()[0])));
 
   // Build a directory whose path is well past 260 characters.
   std::wstring deep = dir;

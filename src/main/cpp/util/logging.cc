@@ -1,5 +1,6 @@
 #include "src/main/cpp/util/logging.h"
 
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 
 #include <cstdlib>

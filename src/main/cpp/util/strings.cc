@@ -6,6 +6,7 @@
 #include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings_testing.h"
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 

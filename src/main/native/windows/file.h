@@ -1,4 +1,6 @@
-// Directory junctions and long path names.
+// Directory junctions and long path names: the native unit whose path and
+// line numbers are part of its messages. (Files are
+// src/main/cpp/util/file_io.h, directories file_windows.h.)
 #ifndef COBALT_NATIVE_WINDOWS_FILE_H_
 #define COBALT_NATIVE_WINDOWS_FILE_H_
 

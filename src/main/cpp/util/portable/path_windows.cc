@@ -161,6 +161,11 @@ std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path)
   return {path.substr(0, length), path.substr(path.find_last_of(L"/\\") + 1)};
 }
 
+std::wstring LowercaseAscii(std::wstring path) {
+  for (wchar_t& c : path) c = AsciiLowercase(c);
+  return path;
+}
+
 char DriveLetterOf(const std::wstring& current_directory) {
   return static_cast<char>(AsciiLowercase(*SkipNamespacePrefix(current_directory.c_str())));
 }

@@ -42,8 +42,12 @@ std::wstring SimplifyPathW(const std::wstring& path);
 size_t DirectoryPartLength(const std::wstring& path);
 /// The directory part and the last component.
 std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path);
-/// "A".."Z" as "a".."z"; every other code unit as it is.
+/// "A".."Z" as "a".."z"; every other code unit as it is: the one lowercasing
+/// rule for paths (the system compares names without case, and this is the
+/// part of its rule that holds everywhere).
 inline wchar_t AsciiLowercase(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+/// Every code unit of `path` through AsciiLowercase.
+std::wstring LowercaseAscii(std::wstring path);
 /// The lowercase drive letter of a current directory.
 char DriveLetterOf(const std::wstring& current_directory);
 

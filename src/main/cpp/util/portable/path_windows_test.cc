@@ -48,6 +48,13 @@ TEST(PathWindows, NamespacePrefixes) {
   EXPECT_EQ(WithNamespacePrefix(L"\\\\.\\x"), L"\\\\.\\x");
 }
 
+TEST(PathWindows, LowercaseAsciiIsTheOneRuleForPaths) {
+  // Only A-Z: what every Windows file system folds alike.
+  EXPECT_EQ(LowercaseAscii(L"C:\\Foo\\\u00c4\u00e9Z"), L"c:\\foo\\\u00c4\u00e9z");
+  EXPECT_EQ(AsciiLowercase(L'@'), L'@');
+  EXPECT_EQ(AsciiLowercase(L'['), L'[');
+}
+
 TEST(PathWindows, NullDevice) {
   for (const wchar_t* p : {L"/dev/null", L"NUL", L"nul", L"nUl"}) EXPECT_TRUE(IsNullDevicePath(p)) << p;
   for (const wchar_t* p : {L"", L"/dev/null/x", L"/dev/nul", L"nul.txt", L"nu"}) {

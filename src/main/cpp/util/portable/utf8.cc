@@ -174,46 +174,4 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string DecimalUnsigned(unsigned long long value) {
-  char digits[20];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return std::string(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
-}
-
-std::string Decimal(long long value) {
-  // The magnitude as unsigned: -LLONG_MIN does not fit a long long.
-  const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                                 : static_cast<unsigned long long>(value);
-  return (value < 0 ? "-" : "") + DecimalUnsigned(magnitude);
-}
-
-std::wstring DecimalWide(long long value) {
-  const std::string digits = Decimal(value);
-  return std::wstring(digits.begin(), digits.end());
-}
-
-std::string ToTextModeLineEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
-  }
-  return out;
-}
-
-std::wstring ToTextModeLineEnds(std::wstring_view text) {
-  std::wstring out;
-  out.reserve(text.size() + 8);
-  for (wchar_t c : text) {
-    if (c == L'\n') out.push_back(L'\r');
-    out.push_back(c);
-  }
-  return out;
-}
-
 }  // namespace cobalt_util

@@ -1,5 +1,5 @@
-// UTF-8 <-> wide text and the C runtime's text-mode line ends, without system
-// calls. Wide text is UTF-16 on Windows and UTF-32 on Linux.
+// UTF-8 <-> wide text, without system calls. Wide text is UTF-16 on Windows
+// and UTF-32 on Linux.
 #ifndef COBALT_UTIL_PORTABLE_UTF8_H_
 #define COBALT_UTIL_PORTABLE_UTF8_H_
 
@@ -20,19 +20,6 @@ bool WideToUtf8Exact(std::wstring_view wide, std::string* utf8);
 
 /// True if `bytes` is well-formed UTF-8 (no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
-
-/// The decimal digits of `value` (std::to_string would bring in the C
-/// runtime's formatted printing, and a C++ runtime's exceptions).
-std::string Decimal(long long value);
-/// The same for an unsigned value.
-std::string DecimalUnsigned(unsigned long long value);
-/// The same as wide text.
-std::wstring DecimalWide(long long value);
-
-/// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
-std::string ToTextModeLineEnds(std::string_view text);
-/// The same for wide text.
-std::wstring ToTextModeLineEnds(std::wstring_view text);
 
 }  // namespace cobalt_util
 

@@ -1,3 +1,4 @@
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // (libstdc++) these replace the runtime's throw helpers and its verbose
 // terminate handler (compiled with exceptions, they would bring the
 // unwinder, the exception allocator and the thread library along);
-// runtime_allocation.cc has the allocation operators. A broken invariant
+// allocation.cc has the allocation operators. A broken invariant
 // ends the launcher with a "LAUNCHER ERROR: " line and status 1.
 #include "launcher/messages.h"
 

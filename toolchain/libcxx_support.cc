@@ -1,7 +1,7 @@
 // The launcher is built without exceptions. With clang's toolchain
 // (libc++) these replace the internals that the runtime compiled with
 // exceptions and that the launcher's code reaches (they would bring the
-// unwinder and the exception runtime along); runtime_allocation.cc has the
+// unwinder and the exception runtime along); allocation.cc has the
 // allocation operators. A broken invariant ends the launcher with a
 // "LAUNCHER ERROR: " line and status 1.
 #include <cstddef>

@@ -3,8 +3,8 @@
 // which the runtime compiled with exceptions (they would bring the unwinder
 // and the exception runtime along): an allocation failure ends the launcher
 // with a "LAUNCHER ERROR: " line and status 1. Both toolchains build this;
-// their runtimes' other internals are in runtime_support.cc (GCC's) and
-// runtime_support_libcxx.cc (clang's).
+// their runtimes' other internals are in libstdcxx_support.cc (GCC's) and
+// libcxx_support.cc (clang's).
 #include <cstdlib>
 #include <new>
 #include <string>

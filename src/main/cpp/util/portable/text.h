@@ -1,0 +1,26 @@
+// Numbers and line ends as the launcher writes text, without the C
+// runtime's formatted printing. Portable code.
+#ifndef COBALT_UTIL_PORTABLE_TEXT_H_
+#define COBALT_UTIL_PORTABLE_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace cobalt_util {
+
+/// The decimal digits of `value` (std::to_string would bring in the C
+/// runtime's formatted printing, and a C++ runtime's exceptions).
+std::string Decimal(long long value);
+/// The same for an unsigned value.
+std::string DecimalUnsigned(unsigned long long value);
+/// The same as wide text.
+std::wstring DecimalWide(long long value);
+
+/// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
+std::string ToTextModeLineEnds(std::string_view text);
+/// The same for wide text.
+std::wstring ToTextModeLineEnds(std::wstring_view text);
+
+}  // namespace cobalt_util
+
+#endif  // COBALT_UTIL_PORTABLE_TEXT_H_
