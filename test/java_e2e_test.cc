@@ -238,25 +238,33 @@ TEST_F(JavaTest, StandardOutputHoldsOnlyWhatTheProgramWrote) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(JavaTest, ALauncherAtTheRootOfADrive) {
+TEST_F(JavaTest, ALauncherAtTheRootOfADriveAndALongName) {
   if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
-  // D: is shared by the tests that run at once: a name of this test's own.
-  const std::wstring name = L"root" + std::to_wstring(GetCurrentProcessId());
-  const std::wstring exe = L"D:\\" + name + L".exe";
-  CopyFileW(Target().c_str(), exe.c_str(), FALSE);
-  const RunResult r = RunTarget(exe, {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
-  DeleteFileW(exe.c_str());
-  ASSERT_EQ(r.exit_code, 0u) << r.err;
-  const std::string lower = ToUtf8(Lower(name));
-  // The name's length varies: read the lines as a JAR reader joins them.
-  std::string manifest = JarManifest();
-  for (size_t at; (at = manifest.find("\r\n ")) != std::string::npos;) manifest.erase(at, 3);
-  EXPECT_EQ(manifest, "Manifest-Version: 1.0\r\nClass-Path: ../../" + lower + ".exe.runfiles/ws/a/x.jar ../../" + lower +
-                          ".exe.runfiles/ws/b/y.jar\r\n");
-  const std::wstring jar_arg = Report().crt_args.at(2);
-  EXPECT_EQ(jar_arg.rfind(L"d:\\" + Lower(name) + L".exe.j\\", 0), 0u) << ToUtf8(jar_arg);
-  EXPECT_FALSE(PathExists(jar_arg));
-  EXPECT_FALSE(PathExists(L"D:\\" + name + L".exe.j"));
+  // D: is shared by the tests that run at once: names of this test's own. A
+  // 253-character name makes "<name>.j" 255 characters, the longest name of
+  // the launcher's own; what it writes in there has short names. (At a
+  // drive's root, so that the launcher's own path stays short enough to be
+  // started.)
+  const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+  const std::wstring long_name = L"long" + pid + std::wstring(245 - pid.size(), L'n') + L".exe";
+  for (const std::wstring& name : {L"root" + pid + L".exe", long_name}) {
+    const std::wstring exe = L"D:\\" + name;
+    CopyFileW(Target().c_str(), exe.c_str(), FALSE);
+    const RunResult r = RunTarget(exe, {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
+    DeleteFileW(exe.c_str());
+    ASSERT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string lower = ToUtf8(Lower(name));
+    // The name's length varies: read the lines as a JAR reader joins them.
+    std::string manifest = JarManifest();
+    for (size_t at; (at = manifest.find("\r\n ")) != std::string::npos;) manifest.erase(at, 3);
+    EXPECT_EQ(manifest, "Manifest-Version: 1.0\r\nClass-Path: ../../" + lower + ".runfiles/ws/a/x.jar ../../" + lower +
+                            ".runfiles/ws/b/y.jar\r\n");
+    const std::wstring jar_arg = Report().crt_args.at(2);
+    EXPECT_EQ(jar_arg.rfind(L"d:\\" + Lower(name) + L".j\\", 0), 0u) << ToUtf8(jar_arg);
+    EXPECT_FALSE(PathExists(jar_arg));
+    EXPECT_FALSE(PathExists(exe + L".j"));
+  }
 }
 
 TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
@@ -273,24 +281,6 @@ TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
   EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
   EXPECT_NE(r.err.find("): DeviceIoControl(\\\\?\\" + ToUtf8(Lower(tmp().path())) + "\\app.exe.j\\"),
             std::string::npos) << r.err;
-}
-
-TEST_F(JavaTest, ALongNameNeedsNoLongerNameThanItsJunctionBase) {
-  if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
-  // "<name>.exe.j", 255 characters, is the longest name of the launcher's
-  // own; what it writes in there has short names. At a drive's root, so that
-  // the launcher's own path stays short enough to be started.
-  std::wstring name = L"long" + std::to_wstring(GetCurrentProcessId());
-  name += std::wstring(249 - name.size(), L'n') + L".exe";
-  const std::wstring exe = L"D:\\" + name;
-  CopyFileW(Target().c_str(), exe.c_str(), FALSE);
-  const RunResult r = RunTarget(exe, {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
-  DeleteFileW(exe.c_str());
-  ASSERT_EQ(r.exit_code, 0u) << r.err;
-  EXPECT_EQ(r.err, "");
-  const std::wstring jar_arg = Report().crt_args.at(2);
-  EXPECT_EQ(jar_arg.rfind(L"d:\\" + Lower(name) + L".j\\", 0), 0u) << ToUtf8(jar_arg);
-  EXPECT_FALSE(PathExists(exe + L".j"));
 }
 
 TEST_F(JavaTest, SingleJarAndPrintModes) {
