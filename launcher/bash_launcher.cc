@@ -50,13 +50,13 @@ ExitCode BashBinaryLauncher::RunTarget() {
   if (!BuildBashArguments(script, std::vector<std::wstring>(args.begin() + (args.empty() ? 0 : 1), args.end()),
                           HowToStart(script), &bash_args, &overlong, &bytes)) {
     if (overlong == 0) {
-      FatalLauncherError(L"The Bash script path %s is %u bytes long in UTF-8; bash's runtime "
-                         L"passes at most %u bytes of one argument whole",
+      FatalLauncherError("The Bash script path %s is %u bytes long in UTF-8; bash's runtime "
+                         "passes at most %u bytes of one argument whole",
                          script.c_str(), static_cast<unsigned>(bytes),
                          static_cast<unsigned>(kMaxBashArgumentBytes));
     }
-    FatalLauncherError(L"Argument %u of the Bash target is %u bytes long in UTF-8; bash's "
-                       L"runtime passes at most %u bytes of one argument whole",
+    FatalLauncherError("Argument %u of the Bash target is %u bytes long in UTF-8; bash's "
+                       "runtime passes at most %u bytes of one argument whole",
                        static_cast<unsigned>(overlong), static_cast<unsigned>(bytes),
                        static_cast<unsigned>(kMaxBashArgumentBytes));
   }

@@ -28,7 +28,7 @@ std::wstring ExecutableFileNameWith(ModuleFileNameFn module_file_name) {
   constexpr unsigned long kSize = 32768;
   std::vector<wchar_t> buffer(kSize);
   const unsigned long n = module_file_name(buffer.data(), kSize);
-  if (n == 0 || n >= kSize) FatalLauncherError(L"Failed to obtain executable filename");
+  if (n == 0 || n >= kSize) FatalLauncherError("Failed to obtain executable filename");
   return std::wstring(buffer.data(), n);
 }
 
@@ -38,11 +38,11 @@ int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem) {
   if (subsystem == Subsystem::kWindowed) ShowUnwrittenTextInAMessageBox(LastComponentOf(own_path));
   LaunchInfoMap launch_info;
   if (!LoadLaunchData(own_path, &launch_info)) {
-    FatalLauncherError(L"Failed to parse launch info.");
+    FatalLauncherError("Failed to parse launch info.");
   }
   const auto type = launch_info.find("binary_type");
   if (type == launch_info.end()) {
-    FatalLauncherError(L"Cannot find key \"%hs\" from launch data.", "binary_type");
+    FatalLauncherError("Cannot find key \"%hs\" from launch data.", "binary_type");
   }
   std::unique_ptr<BinaryLauncherBase> launcher;
   if (type->second == L"Python") {
@@ -52,7 +52,7 @@ int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem) {
   } else if (type->second == L"Java") {
     launcher = std::make_unique<JavaBinaryLauncher>(launch_info, own_path, argc, argv);
   } else {
-    FatalLauncherError(L"Unknown binary type, cannot launch anything.");
+    FatalLauncherError("Unknown binary type, cannot launch anything.");
   }
   const ExitCode result = launcher->RunTarget();
   launcher.reset();

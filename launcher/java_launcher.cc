@@ -81,14 +81,14 @@ std::wstring JavaBinaryLauncher::GetManifestJarDir(const std::wstring& path) con
   std::wstring dir = length == std::wstring::npos ? std::wstring() : path.substr(0, length);
   if (!cobalt_util::IsAbsolutePathW(path)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
   std::wstring lowered;
-  if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError(L"GetManifestJarDir Failed");
+  if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError("GetManifestJarDir Failed");
   return lowered;
 }
 
 std::wstring JavaBinaryLauncher::LocateJunctionBase() const {
   std::wstring base;
   if (!LowercaseWindowsPath(WithExeSuffix(LauncherPath()) + L".j", &base)) {
-    FatalLauncherError(L"Failed to get normalized junction base directory.");
+    FatalLauncherError("Failed to get normalized junction base directory.");
   }
   // The jar's path is passed as a class path, which the JVM splits at ";":
   // the name of ours holds none (a directory the user chose may).
@@ -109,7 +109,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
     ClassPathEntry entry;
     entry.absolute = cobalt_util::IsAbsolutePathW(path);
     if (entry.absolute) {
-      if (!LowercaseWindowsPath(path, &entry.path)) FatalLauncherError(L"CreateClasspathJar failed");
+      if (!LowercaseWindowsPath(path, &entry.path)) FatalLauncherError("CreateClasspathJar failed");
       absolute.push_back(entry.path);
     } else {
       // A relative entry names a place below the launcher's directory; the
@@ -124,7 +124,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
 
   if (!run_dir_.Make(base)) {
     const std::string reason = DescribeLastWindowsError();
-    FatalLauncherError(L"Couldn't create classpath jar: %s\nReason: %hs", (base + L"\\" + kJarName).c_str(),
+    FatalLauncherError("Couldn't create classpath jar: %s\nReason: %hs", (base + L"\\" + kJarName).c_str(),
                        reason.c_str());
   }
   // The JVM resolves the jar's URLs from the jar's real directory, with every
@@ -133,20 +133,20 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
   std::wstring final_dir;
   if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
   std::wstring lowered_dir;
-  if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) FatalLauncherError(L"GetManifestJarDir Failed");
+  if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) FatalLauncherError("GetManifestJarDir Failed");
   const ClassPathPlan plan = PlanClassPath(entries, lowered_dir, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {
     ReportRelativePathFailure(plan.relative_result, plan.error_path, plan.error_base);
-    FatalLauncherError(L"CreateClasspathJar failed");
+    FatalLauncherError("CreateClasspathJar failed");
   }
   if (plan.error == ClassPathPlanError::kLoneSurrogate) {
-    FatalLauncherError(L"Class-path entry %s holds a lone surrogate and has no UTF-8 form",
+    FatalLauncherError("Class-path entry %s holds a lone surrogate and has no UTF-8 form",
                        plan.error_path.c_str());
   }
   for (const PlannedJunction& junction : plan.junctions) {
     std::wstring error;
     if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {
-      FatalLauncherError(L"CreateClasspathJar failed: %s", error.c_str());
+      FatalLauncherError("CreateClasspathJar failed: %s", error.c_str());
     }
   }
 
@@ -154,7 +154,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
   if (!cobalt_util::WriteFileWhole(AbsolutePathOrExit(jar),
                                    ClasspathJarBytes(ManifestFileBytes(plan.class_path_text)))) {
     const std::string reason = DescribeLastWindowsError();
-    FatalLauncherError(L"Couldn't create classpath jar: %s\nReason: %hs", jar.c_str(), reason.c_str());
+    FatalLauncherError("Couldn't create classpath jar: %s\nReason: %hs", jar.c_str(), reason.c_str());
   }
   return jar;
 }
@@ -165,12 +165,12 @@ ExitCode JavaBinaryLauncher::RunTarget() {
       std::vector<std::wstring>(all.begin() + (all.empty() ? 0 : 1), all.end()),
       ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_PORT"));
   if (split.error == WrapperError::kInvalidWrappedFlag) {
-    FatalLauncherError(L"invalid wrapper argument '%s'", split.error_argument.c_str());
+    FatalLauncherError("invalid wrapper argument '%s'", split.error_argument.c_str());
   }
   if (split.error == WrapperError::kInvalidClassPathLimit) {
     FatalLauncherError(
-        L"Invalid class-path limit in '%s': expected a decimal number from -2147483648 to "
-        L"2147483647",
+        "Invalid class-path limit in '%s': expected a decimal number from -2147483648 to "
+        "2147483647",
         split.error_argument.c_str());
   }
   options_ = std::move(split.options);
@@ -194,8 +194,8 @@ ExitCode JavaBinaryLauncher::RunTarget() {
     const std::wstring deploy_jar = WithoutExeSuffix(LauncherPath()) + L"_deploy.jar";
     if (!IsExistingFile(deploy_jar)) {
       FatalLauncherError(
-          L"Option --singlejar was passed, but %s does not exist.\n  (You may need to build it "
-          L"explicitly.)",
+          "Option --singlejar was passed, but %s does not exist.\n  (You may need to build it "
+          "explicitly.)",
           deploy_jar.c_str());
     }
     class_path.push_back(deploy_jar);

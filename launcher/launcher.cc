@@ -53,7 +53,7 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
 std::wstring BinaryLauncherBase::RequireLaunchValue(const char* key) const {
   const auto it = info_map.find(key);
   if (it == info_map.end()) {
-    FatalLauncherError(L"Cannot find key \"%hs\" from launch data.\n", key);
+    FatalLauncherError("Cannot find key \"%hs\" from launch data.\n", key);
   }
   return it->second;
 }
@@ -100,7 +100,7 @@ std::wstring BinaryLauncherBase::GetRunfilesDir(const std::wstring& path) {
   if (!ReadPathVariable(L"RUNFILES_DIR", &dir)) dir = WithExeSuffix(path) + L".runfiles";
   if (!cobalt_util::IsAbsolutePathW(dir)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
   std::wstring normalized;
-  if (!LowercaseWindowsPath(dir, &normalized)) FatalLauncherError(L"GetRunfilesDir Failed");
+  if (!LowercaseWindowsPath(dir, &normalized)) FatalLauncherError("GetRunfilesDir Failed");
   return normalized;
 }
 
@@ -108,12 +108,12 @@ void BinaryLauncherBase::LoadRunfileMap(const std::wstring& manifest) {
   // Mapped rather than copied: a MANIFEST can be hundreds of megabytes and is
   // read once, front to back.
   if (!manifest_bytes.Open(AbsolutePathOrExit(manifest))) {
-    FatalLauncherError(L"Couldn't open MANIFEST file: %s", manifest.c_str());
+    FatalLauncherError("Couldn't open MANIFEST file: %s", manifest.c_str());
   }
   std::string bad_line;
   if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
                         RandomHashKey(manifest_bytes.size()), &bad_line)) {
-    FatalLauncherError(L"Wrong MANIFEST format at line: %s",
+    FatalLauncherError("Wrong MANIFEST format at line: %s",
                        cobalt_util::CstringToWstring(bad_line).c_str());
   }
 }
@@ -134,7 +134,7 @@ std::wstring BinaryLauncherBase::Rlocation(const std::wstring& path,
   std::string_view real_path;
   // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
   if (!cobalt_util::WideToUtf8Exact(lookup, &key) || !runfile_map.Find(key, &real_path)) {
-    FatalLauncherError(L"Rlocation failed on %s, path doesn't exist in MANIFEST file",
+    FatalLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file",
                        lookup.c_str());
   }
   return cobalt_util::CstringToWstring(std::string(real_path));
@@ -162,7 +162,7 @@ ExitCode BinaryLauncherBase::RunChildProcess(const std::wstring& executable,
   ExportRunfilesEnvironment();
   const std::wstring command_line = BuildCommandLineText(executable, arguments);
   if (command_line.size() > kMaxCommandLineLength) {
-    FatalLauncherError(L"Command line too long: %s", command_line.c_str());
+    FatalLauncherError("Command line too long: %s", command_line.c_str());
   }
   return StartChildAndWait(command_line, no_window);
 }

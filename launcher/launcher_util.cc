@@ -29,7 +29,7 @@ std::wstring AbsolutePathOrExit(const std::wstring& path) {
   std::wstring result;
   std::string error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(input, &result, &error)) {
-    FatalLauncherError(L"Couldn't convert %s to absolute Windows path: %hs", input.c_str(),
+    FatalLauncherError("Couldn't convert %s to absolute Windows path: %hs", input.c_str(),
                        error.c_str());
   }
   return result;
@@ -90,7 +90,7 @@ std::wstring RandomAlnumStringWith(int length, RandomSourceFn random) {
     unsigned int value = 0;
     const int error = random(&value);
     if (error != 0) {
-      FatalLauncherError(L"The secure random source failed (rand_s error %d)", error);
+      FatalLauncherError("The secure random source failed (rand_s error %d)", error);
     }
     result.push_back(kAlphabet[value % 62]);
   }
@@ -129,7 +129,7 @@ std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_
   std::wstring long_path;
   const std::wstring error = get_long_path(absolute.c_str(), &long_path);
   if (!error.empty()) {
-    ReportLauncherError(L"Failed to get long path for %s: %s", path.c_str(), error.c_str());
+    ReportLauncherError("Failed to get long path for %s: %s", path.c_str(), error.c_str());
     return cobalt_util::SkipNamespacePrefix(absolute.c_str());
   }
   return cobalt_util::SkipNamespacePrefix(long_path.c_str());
@@ -138,7 +138,7 @@ std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_
 bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
   std::string error;
   if (!cobalt_util::AsWindowsPath(path, result, &error)) {
-    ReportLauncherError(L"Failed to normalize %s: %hs", path.c_str(), error.c_str());
+    ReportLauncherError("Failed to normalize %s: %hs", path.c_str(), error.c_str());
     return false;
   }
   *result = cobalt_util::LowercaseAscii(std::move(*result));
@@ -149,13 +149,13 @@ void ReportRelativePathFailure(RelativePathResult result, const std::wstring& pa
                                const std::wstring& base) {
   if (result == RelativePathResult::kMixed) {
     ReportLauncherError(
-        L"Cannot calculate relative path from an absolute and a non-absolute"
-        L" path.\npath = %s\nbase = %s",
+        "Cannot calculate relative path from an absolute and a non-absolute"
+        " path.\npath = %s\nbase = %s",
         path.c_str(), base.c_str());
   } else if (result == RelativePathResult::kDifferentDrives) {
     ReportLauncherError(
-        L"Cannot calculate relative path from absolute path under different"
-        L" drives.\npath = %s\nbase = %s",
+        "Cannot calculate relative path from absolute path under different"
+        " drives.\npath = %s\nbase = %s",
         path.c_str(), base.c_str());
   }
 }

@@ -16,14 +16,14 @@ constexpr wchar_t kPrefix[] = L"LAUNCHER ERROR: ";
 void (*g_fatal_cleanup)(void*) = nullptr;
 void* g_fatal_cleanup_context = nullptr;
 
-void PrintMessageLine(const wchar_t* format, va_list args) {
+void PrintMessageLine(const char* format, va_list args) {
   cobalt_util::WriteStdText(cobalt_util::StdStream::kError,
                             kPrefix + FormatMessageV(format, args) + L"\n");
 }
 
 }  // namespace
 
-void FatalLauncherError(const wchar_t* format, ...) {
+void FatalLauncherError(const char* format, ...) {
   va_list args;
   va_start(args, format);
   PrintMessageLine(format, args);
@@ -40,7 +40,7 @@ void SetFatalErrorCleanup(void (*cleanup)(void*), void* context) {
   g_fatal_cleanup_context = context;
 }
 
-void ReportLauncherError(const wchar_t* format, ...) {
+void ReportLauncherError(const char* format, ...) {
   va_list args;
   va_start(args, format);
   PrintMessageLine(format, args);

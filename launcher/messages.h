@@ -7,12 +7,12 @@
 namespace wharf::launcher {
 
 /// Prints "LAUNCHER ERROR: " and the message, then exits with status 1.
-[[noreturn]] void FatalLauncherError(const wchar_t* format, ...);
+[[noreturn]] void FatalLauncherError(const char* format, ...);
 /// While set (not null), FatalLauncherError calls `cleanup` with `context`
 /// after its message and before the process ends, once.
 void SetFatalErrorCleanup(void (*cleanup)(void*), void* context);
 /// Prints "LAUNCHER ERROR: " and the message, then returns.
-void ReportLauncherError(const wchar_t* format, ...);
+void ReportLauncherError(const char* format, ...);
 /// "(error: CODE): " and the system text for GetLastError(); "" for 0.
 std::string DescribeLastWindowsError();
 /// Writes text to standard output (UTF-8 to a pipe or file, UTF-16 to a

@@ -8,15 +8,15 @@ namespace wharf::launcher {
 namespace {
 
 TEST(MessagesDeathTest, FatalAndReportLines) {
-  EXPECT_EXIT(FatalLauncherError(L"Failed to parse launch info."), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(FatalLauncherError("Failed to parse launch info."), ::testing::ExitedWithCode(1),
               "^LAUNCHER ERROR: Failed to parse launch info.");
-  EXPECT_EXIT(FatalLauncherError(L"Cannot find key \"%hs\" from launch data.\n", "k"),
+  EXPECT_EXIT(FatalLauncherError("Cannot find key \"%hs\" from launch data.\n", "k"),
               ::testing::ExitedWithCode(1),
               "^LAUNCHER ERROR: Cannot find key \"k\" from launch data.\\s+");
   EXPECT_EXIT(
       {
-        ReportLauncherError(L"first %s\nsecond", L"line");
-        ReportLauncherError(L"caf\u00e9");
+        ReportLauncherError("first %s\nsecond", L"line");
+        ReportLauncherError("caf\u00e9");
         std::exit(3);
       },
       ::testing::ExitedWithCode(3),

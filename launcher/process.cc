@@ -164,7 +164,7 @@ uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
                         &startup.StartupInfo, &info)) {
     const DWORD code = ::GetLastError();
     const std::string reason = DescribeLastWindowsError();
-    ReportLauncherError(L"Cannot launch process: %s\nReason: %hs", command_line.c_str(),
+    ReportLauncherError("Cannot launch process: %s\nReason: %hs", command_line.c_str(),
                         reason.c_str());
     return code;
   }
@@ -181,7 +181,7 @@ uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
   if (!::GetExitCodeProcess(process.get(), &exit_code)) {
     const DWORD code = ::GetLastError();
     const std::string reason = DescribeLastWindowsError();
-    ReportLauncherError(L"Cannot read the exit code of the child process: %hs", reason.c_str());
+    ReportLauncherError("Cannot read the exit code of the child process: %hs", reason.c_str());
     return code;
   }
   return exit_code;

@@ -92,7 +92,7 @@ void RunDirectory::Reset() {
 
 void ReportFailedJunctionRemoval() {
   const std::string reason = DescribeLastWindowsError();
-  ReportLauncherError(L"Failed to delete junction directory: %hs", reason.c_str());
+  ReportLauncherError("Failed to delete junction directory: %hs", reason.c_str());
 }
 
 void SweepEndedRuns(const std::wstring& base) {

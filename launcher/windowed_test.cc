@@ -28,8 +28,8 @@ TEST(WindowedDeathTest, WithoutStandardHandlesTheTextGoesToOneMessageBox) {
         SetStdHandle(STD_ERROR_HANDLE, nullptr);
         ShowUnwrittenTextInAMessageBox(L"launcher");
         ShowUnwrittenTextInAMessageBox(L"app.exe");
-        ReportLauncherError(L"Cannot launch process: %s", L"\"python.exe\" x");
-        ReportLauncherError(L"second");
+        ReportLauncherError("Cannot launch process: %s", L"\"python.exe\" x");
+        ReportLauncherError("second");
         ShowKeptTextWith(FakeBox);
         const bool first = g_boxes == 1 && g_title == L"app.exe" && g_error &&
                            g_text == L"LAUNCHER ERROR: Cannot launch process: \"python.exe\" x\nLAUNCHER ERROR: second";
@@ -47,7 +47,7 @@ TEST(WindowedDeathTest, WithStandardErrorTheTextGoesThere) {
   EXPECT_EXIT(
       {
         ShowUnwrittenTextInAMessageBox(L"app.exe");
-        ReportLauncherError(L"to the stream");
+        ReportLauncherError("to the stream");
         ShowKeptTextWith(FakeBox);
         std::_Exit(g_boxes == 0 ? 0 : 3);
       },

@@ -18,7 +18,7 @@ namespace {
 
 void* Allocate(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) wharf::launcher::FatalLauncherError(L"Out of memory");
+  if (p == nullptr) wharf::launcher::FatalLauncherError("Out of memory");
   return p;
 }
 

@@ -31,9 +31,9 @@ std::size_t std::__next_prime(std::size_t n) {
 // What libc++ calls when an invariant breaks (-fno-exceptions turns its
 // throws into this).
 void std::__libcpp_verbose_abort(const char* format, ...) {
-  wharf::launcher::FatalLauncherError(L"Internal error: %hs", format);
+  wharf::launcher::FatalLauncherError("Internal error: %hs", format);
 }
 
 // A call through a destroyed object's table; the runtime's own would pull in
 // its terminate machinery.
-extern "C" void __cxa_pure_virtual() { wharf::launcher::FatalLauncherError(L"Internal error: pure virtual call"); }
+extern "C" void __cxa_pure_virtual() { wharf::launcher::FatalLauncherError("Internal error: pure virtual call"); }

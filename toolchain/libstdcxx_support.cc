@@ -9,27 +9,27 @@
 
 namespace std {
 
-[[noreturn]] void __throw_bad_alloc() { wharf::launcher::FatalLauncherError(L"Out of memory"); }
+[[noreturn]] void __throw_bad_alloc() { wharf::launcher::FatalLauncherError("Out of memory"); }
 [[noreturn]] void __throw_bad_array_new_length() {
-  wharf::launcher::FatalLauncherError(L"Out of memory");
+  wharf::launcher::FatalLauncherError("Out of memory");
 }
 [[noreturn]] void __throw_length_error(const char* what) {
-  wharf::launcher::FatalLauncherError(L"Internal error: length error (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: length error (%hs)", what);
 }
 [[noreturn]] void __throw_logic_error(const char* what) {
-  wharf::launcher::FatalLauncherError(L"Internal error: logic error (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: logic error (%hs)", what);
 }
 [[noreturn]] void __throw_out_of_range(const char* what) {
-  wharf::launcher::FatalLauncherError(L"Internal error: out of range (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: out of range (%hs)", what);
 }
 [[noreturn]] void __throw_out_of_range_fmt(const char* what, ...) {
-  wharf::launcher::FatalLauncherError(L"Internal error: out of range (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: out of range (%hs)", what);
 }
 [[noreturn]] void __throw_invalid_argument(const char* what) {
-  wharf::launcher::FatalLauncherError(L"Internal error: invalid argument (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: invalid argument (%hs)", what);
 }
 [[noreturn]] void __throw_bad_function_call() {
-  wharf::launcher::FatalLauncherError(L"Internal error: bad function call");
+  wharf::launcher::FatalLauncherError("Internal error: bad function call");
 }
 
 }  // namespace std
@@ -37,7 +37,7 @@ namespace std {
 namespace __gnu_cxx {
 
 [[noreturn]] void __verbose_terminate_handler() {
-  wharf::launcher::FatalLauncherError(L"Internal error: terminate called");
+  wharf::launcher::FatalLauncherError("Internal error: terminate called");
 }
 
 }  // namespace __gnu_cxx

@@ -22,33 +22,33 @@ bool Fail(LaunchDataError* error, LaunchDataError::Kind kind, std::string argume
 
 }  // namespace
 
-const wchar_t* LaunchDataErrorFormat(LaunchDataError::Kind kind) {
+const char* LaunchDataErrorFormat(LaunchDataError::Kind kind) {
   switch (kind) {
     case LaunchDataError::kNone:
-      return L"";
+      return "";
     case LaunchDataError::kCannotOpen:
-      return L"Cannot open the binary to read launch data";
+      return "Cannot open the binary to read launch data";
     case LaunchDataError::kReadFailed:
-      return L"Cannot read launch data from the binary";
+      return "Cannot read launch data from the binary";
     case LaunchDataError::kFileTooShort:
-      return L"The binary has %hs bytes before its end or certificate table, fewer than the 8 of a "
-             L"launch data size";
+      return "The binary has %hs bytes before its end or certificate table, fewer than the 8 of a "
+             "launch data size";
     case LaunchDataError::kNoData:
-      return L"No data appended, cannot launch anything!";
+      return "No data appended, cannot launch anything!";
     case LaunchDataError::kNegativeSize:
-      return L"Launch data size %hs is negative";
+      return "Launch data size %hs is negative";
     case LaunchDataError::kSizeTooLarge:
-      return L"Launch data size %hs is larger than the %hs bytes before the size trailer";
+      return "Launch data size %hs is larger than the %hs bytes before the size trailer";
     case LaunchDataError::kCertificateOutside:
-      return L"The certificate table at offset %hs (%hs bytes) lies outside the binary";
+      return "The certificate table at offset %hs (%hs bytes) lies outside the binary";
     case LaunchDataError::kNoEqualSign:
-      return L"Cannot find equal symbol in line: %hs";
+      return "Cannot find equal symbol in line: %hs";
     case LaunchDataError::kEmptyKey:
-      return L"Key is empty string in line: %hs";
+      return "Key is empty string in line: %hs";
     case LaunchDataError::kDuplicateKey:
-      return L"Duplicated launch info key: %hs";
+      return "Duplicated launch info key: %hs";
   }
-  return L"";
+  return "";
 }
 
 std::string LaunchDataErrorText(const LaunchDataError& error) {

@@ -34,7 +34,7 @@ struct LaunchDataError {
 };
 
 /// The launcher's message format for `kind` (wide, "%hs" for the arguments).
-const wchar_t* LaunchDataErrorFormat(LaunchDataError::Kind kind);
+const char* LaunchDataErrorFormat(LaunchDataError::Kind kind);
 /// The message for `error` as UTF-8 text.
 std::string LaunchDataErrorText(const LaunchDataError& error);
 

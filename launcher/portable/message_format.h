@@ -1,5 +1,7 @@
 // printf-style formatting of launcher messages, Microsoft convention: "%s"
-// takes a wide string, "%hs" a narrow (UTF-8) one. Portable code.
+// takes a wide string, "%hs" a narrow (UTF-8) one. The format itself is
+// UTF-8 (most messages are ASCII: half the bytes of wide literals), widened
+// here, where the message is made. Portable code.
 #ifndef WHARF_LAUNCHER_PORTABLE_MESSAGE_FORMAT_H_
 #define WHARF_LAUNCHER_PORTABLE_MESSAGE_FORMAT_H_
 
@@ -9,9 +11,9 @@
 namespace wharf::launcher {
 
 /// Formats with %s/%ls (wide), %hs (UTF-8), %d, %u and %%.
-std::wstring FormatMessageV(const wchar_t* format, va_list args);
+std::wstring FormatMessageV(const char* format, va_list args);
 /// The same with a variable argument list.
-std::wstring FormatMessageText(const wchar_t* format, ...);
+std::wstring FormatMessageText(const char* format, ...);
 
 }  // namespace wharf::launcher
 
