@@ -83,6 +83,13 @@ TEST(LauncherUtil, RandomNames) {
 
 int FailingRandom(unsigned int*) { return 22; }
 
+// Reports why no relative path leads from `base` to `path`, then ends.
+[[noreturn]] void ReportRelativePathAndExit(const wchar_t* path, const wchar_t* base) {
+  std::wstring out;
+  ReportRelativePathFailure(RelativePathFrom(path, base, &out), path, base);
+  std::exit(4);
+}
+
 int g_secure_draws = 0;
 int CountingRandom(unsigned int* value) {
   *value = static_cast<unsigned int>(++g_secure_draws);
@@ -160,22 +167,10 @@ TEST(LauncherUtilDeathTest, MessagesAndExitStatus) {
          std::exit(LowercaseWindowsPath(L"//server/share", &out) ? 0 : 4);
        },
        4, "^LAUNCHER ERROR: Failed to normalize //server/share: network paths are unsupported"},
-      {"paths on two drives",
-       [] {
-         std::wstring out;
-         ReportRelativePathFailure(RelativePathFrom(L"C:\\a", L"c:\\b", &out), L"C:\\a", L"c:\\b");
-         std::exit(4);
-       },
-       4,
+      {"paths on two drives", [] { ReportRelativePathAndExit(L"C:\\a", L"c:\\b"); }, 4,
        "^LAUNCHER ERROR: Cannot calculate relative path from absolute path under different "
        "drives.\\s+path = C:\\\\a\\s+base = c:\\\\b"},
-      {"an absolute and a relative path",
-       [] {
-         std::wstring out;
-         ReportRelativePathFailure(RelativePathFrom(L"c:\\a", L"b", &out), L"c:\\a", L"b");
-         std::exit(4);
-       },
-       4,
+      {"an absolute and a relative path", [] { ReportRelativePathAndExit(L"c:\\a", L"b"); }, 4,
        "^LAUNCHER ERROR: Cannot calculate relative path from an absolute and a non-absolute "
        "path.\\s+path = c:\\\\a\\s+base = b"},
   };

@@ -30,20 +30,25 @@ bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Removes `dir` and everything below it: files are deleted, plain
-// directories emptied and removed, junctions removed without entering them.
+// Removes an entry that is not a plain directory: a file is deleted, a
+// junction (a directory to the system) removed without entering it. A
+// failure is reported with the reason its deletion failed.
+void RemoveEntry(const std::wstring& path) {
+  if (DeleteFileAt(path)) return;
+  const DWORD error = ::GetLastError();
+  if (RemoveDirectoryAt(path)) return;
+  if (::GetLastError() == ERROR_DIRECTORY) ::SetLastError(error);
+  ReportFailedJunctionRemoval();
+}
+
+// Removes `dir` and everything below it: plain directories are emptied and
+// removed, every other entry goes through RemoveEntry.
 void RemoveTree(const std::wstring& dir) {
   for (const auto& [path, is_directory] : EntriesOf(dir)) {
     if (is_directory) {
       RemoveTree(path);
-    } else if (!DeleteFileAt(path)) {
-      // A junction is a directory to the system: removed as one. Anything
-      // else is reported with the reason its deletion failed.
-      const DWORD error = ::GetLastError();
-      if (!RemoveDirectoryAt(path)) {
-        if (::GetLastError() == ERROR_DIRECTORY) ::SetLastError(error);
-        ReportFailedJunctionRemoval();
-      }
+    } else {
+      RemoveEntry(path);
     }
   }
   if (!RemoveDirectoryAt(dir)) ReportFailedJunctionRemoval();
@@ -86,7 +91,7 @@ void RunDirectory::Reset() {
   RemoveTree(path_);
   lock_.reset();
   DeleteFileAt(path_ + kRunLockSuffix);
-  ::RemoveDirectoryW(AbsolutePathOrExit(ParentPathOf(path_)).c_str());  // the base, once no run is left in it
+  RemoveDirectoryAt(ParentPathOf(path_));  // the base, once no run is left in it
   path_.clear();
 }
 
@@ -104,9 +109,8 @@ void SweepEndedRuns(const std::wstring& base) {
         // if any, is then removed with it.
         const std::wstring dir = path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix));
         if (DeleteFileAt(path) && IsExistingDirectory(dir)) RemoveTree(dir);
-      } else if (!RemoveDirectoryAt(path) && !DeleteFileAt(path)) {
-        // A junction of the layout without run directories, or a stray file.
-        ReportFailedJunctionRemoval();
+      } else {
+        RemoveEntry(path);  // a junction of the layout without run directories, or a stray file
       }
       continue;
     }
