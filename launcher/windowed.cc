@@ -32,7 +32,10 @@ void SystemMessageBox(const std::wstring& title, const std::wstring& text, bool 
   }
 }
 
-void ShowKeptTextAtExit() { ShowKeptTextWith(SystemMessageBox); }
+int __cdecl ShowKeptTextAtExit() {
+  ShowKeptTextWith(SystemMessageBox);
+  return 0;
+}
 
 }  // namespace
 
@@ -45,7 +48,9 @@ void ShowUnwrittenTextInAMessageBox(const std::wstring& title) {
   g_title = new std::wstring(title);
   g_kept = new std::wstring();
   cobalt_util::SetStdTextFallback(Keep);
-  std::atexit(ShowKeptTextAtExit);
+  // The runtime's own exit table (what atexit uses): exit() runs it, with the
+  // launcher's own entry as with the runtime's start-up code.
+  _onexit(ShowKeptTextAtExit);
 }
 
 bool IsWindowed() { return g_windowed; }

@@ -4,6 +4,8 @@
 // pulls more of its runtime in fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "test/harness.h"
 #include "test/pe_image.h"
 
@@ -25,7 +27,9 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
   EXPECT_EQ(image.subsystem, subsystem);  // 3: console, 2: windowed
   EXPECT_EQ(image.time_stamp, 0u);
   if (versioned) EXPECT_GT(image.resource_size, 0u);
-  EXPECT_EQ(image.imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
+  std::vector<std::string> imports = image.imports;  // in the order the linker chose
+  std::sort(imports.begin(), imports.end());
+  EXPECT_EQ(imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 }
 
 TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, 131072, true); }

@@ -39,8 +39,9 @@ std::wstring CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory) {
 
 
 const WorkingDirectory& ProcessWorkingDirectory() {
-  static const SystemWorkingDirectory kInstance;
-  return kInstance;
+  // Never destroyed: nothing to register with the exit table.
+  static const SystemWorkingDirectory* const kInstance = new SystemWorkingDirectory();
+  return *kInstance;
 }
 
 bool AsWindowsPath(const std::wstring& path, std::wstring* result, std::string* error) {
