@@ -1,11 +1,10 @@
 #include "launcher/java_launcher.h"
 
-#include <unordered_map>
-
 #include "launcher/run_directory.h"
 #include "launcher/portable/classpath_jar.h"
 #include "launcher/portable/command_line.h"
 #include "launcher/portable/java_args.h"
+#include "launcher/portable/name_index.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_io.h"
@@ -45,22 +44,39 @@ bool NamesDirectory(const std::wstring& path) {
 std::vector<bool> NameDirectories(const std::vector<std::wstring>& paths) {
   constexpr size_t kListFrom = 8;  // paths in one parent
   std::vector<bool> result(paths.size(), false);
-  std::unordered_map<std::wstring, std::vector<size_t>> by_parent;
-  for (size_t i = 0; i < paths.size(); ++i) by_parent[ParentPathOf(paths[i])].push_back(i);
-  for (const auto& [parent, members] : by_parent) {
-    std::unordered_map<std::wstring, bool> listed;
+  std::vector<std::wstring> parents;  // in the order first met; never moved (the index views them)
+  parents.reserve(paths.size());
+  std::vector<std::vector<size_t>> members;  // of each parent
+  NameIndex parent_numbers(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::wstring parent = ParentPathOf(paths[i]);
+    size_t number = parent_numbers.Find(parent);
+    if (number == NameIndex::kNone) {
+      number = parents.size();
+      parents.push_back(std::move(parent));
+      parent_numbers.Add(parents.back(), number);
+      members.emplace_back();
+    }
+    members[number].push_back(i);
+  }
+  for (size_t p = 0; p < parents.size(); ++p) {
     std::vector<std::pair<std::wstring, bool>> names;
-    if (members.size() >= kListFrom) {
-      if (!cobalt_util::ListDirectoryW(parent, &names)) {
+    NameIndex listed;
+    if (members[p].size() >= kListFrom) {
+      if (!cobalt_util::ListDirectoryW(parents[p], &names)) {
         const DWORD error = ::GetLastError();
         // Nothing below a missing directory exists.
         if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) continue;
       }
-      for (auto& [name, is_directory] : names) listed.emplace(cobalt_util::LowercaseAscii(std::move(name)), is_directory);
+      listed = NameIndex(names.size());
+      for (size_t n = 0; n < names.size(); ++n) {
+        names[n].first = cobalt_util::LowercaseAscii(std::move(names[n].first));
+        listed.Add(names[n].first, n);
+      }
     }
-    for (size_t i : members) {
-      const auto it = listed.find(LastComponentOf(paths[i]));
-      result[i] = it != listed.end() ? it->second : NamesDirectory(paths[i]);
+    for (size_t i : members[p]) {
+      const size_t n = listed.Find(LastComponentOf(paths[i]));
+      result[i] = n != NameIndex::kNone ? names[n].second : NamesDirectory(paths[i]);
     }
   }
   return result;

@@ -12,9 +12,7 @@ namespace {
 class MapSink : public LaunchEntrySink {
  public:
   explicit MapSink(LaunchInfoMap* map) : map_(map) {}
-  bool Contains(std::string_view key) const override {
-    return map_->count(std::string(key)) != 0;
-  }
+  bool Contains(std::string_view key) const override { return map_->contains(key); }
   void Add(std::string_view key, std::string_view value) override {
     map_->emplace(std::string(key), cobalt_util::CstringToWstring(std::string(value)));
   }
@@ -30,6 +28,20 @@ bool Report(const LaunchDataError& error) {
 }
 
 }  // namespace
+
+LaunchInfoMap::LaunchInfoMap(std::initializer_list<value_type> entries) {
+  for (const value_type& entry : entries) emplace(entry.first, entry.second);
+}
+
+LaunchInfoMap::const_iterator LaunchInfoMap::find(std::string_view key) const {
+  const_iterator it = entries_.begin();
+  while (it != entries_.end() && it->first != key) ++it;
+  return it;
+}
+
+void LaunchInfoMap::emplace(std::string key, std::wstring value) {
+  if (!contains(key)) entries_.emplace_back(std::move(key), std::move(value));
+}
 
 bool LoadLaunchData(const std::wstring& path, LaunchInfoMap* map) {
   const std::wstring absolute = AbsolutePathOrExit(path);

@@ -3,13 +3,37 @@
 #ifndef WHARF_LAUNCHER_LAUNCH_DATA_FILE_H_
 #define WHARF_LAUNCHER_LAUNCH_DATA_FILE_H_
 
+#include <initializer_list>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace wharf::launcher {
 
-/// Narrow key to wide value, filled once from the launch data.
-using LaunchInfoMap = std::unordered_map<std::string, std::wstring>;
+/// Narrow key to wide value, filled once from the launch data. A launch
+/// block holds a handful of keys: they are found by a scan, in the order
+/// they were added.
+class LaunchInfoMap {
+ public:
+  using value_type = std::pair<std::string, std::wstring>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  LaunchInfoMap() = default;
+  LaunchInfoMap(std::initializer_list<value_type> entries);
+
+  /// The entry of `key`, or end().
+  const_iterator find(std::string_view key) const;
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  bool contains(std::string_view key) const { return find(key) != end(); }
+  size_t size() const { return entries_.size(); }
+  /// Adds `key` unless it is there already (the value it has is kept).
+  void emplace(std::string key, std::wstring value);
+
+ private:
+  std::vector<value_type> entries_;
+};
 
 /// Fills `map` from the end of the file at `path`; false after a report.
 bool LoadLaunchData(const std::wstring& path, LaunchInfoMap* map);

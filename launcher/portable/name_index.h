@@ -1,0 +1,47 @@
+// A set of names, each with a number, found by hash: the launcher groups a
+// class path of thousands of entries by directory and looks each one up in
+// its directory's listing. Portable code.
+#ifndef WHARF_LAUNCHER_PORTABLE_NAME_INDEX_H_
+#define WHARF_LAUNCHER_PORTABLE_NAME_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace wharf::launcher {
+
+/// Names (views: the texts must outlive the index and stay where they are)
+/// with the number each was added with. Open addressing over a table at most
+/// half full; a few hundred bytes of code where a hash map of strings costs
+/// kilobytes.
+class NameIndex {
+ public:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  /// Room for `count` names before the table grows.
+  explicit NameIndex(size_t count = 0);
+
+  /// Adds `name` with `number` unless it is there (its first number stays);
+  /// the number `name` has.
+  size_t Add(std::wstring_view name, size_t number);
+  /// The number of `name`, or kNone.
+  size_t Find(std::wstring_view name) const;
+  size_t size() const { return names_.size(); }
+
+ private:
+  struct Named {
+    std::wstring_view name;
+    size_t number;
+  };
+  /// The slot holding `name`, or the free slot where it would go.
+  size_t SlotOf(std::wstring_view name) const;
+  void Grow();
+
+  std::vector<Named> names_;
+  std::vector<uint32_t> slots_;  // 0: free; else the position in names_ + 1
+};
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_PORTABLE_NAME_INDEX_H_
