@@ -1,7 +1,6 @@
 // Portable code: no system calls.
 #include "launcher/portable/classpath_jar.h"
 
-#include <array>
 #include <cstdint>
 
 #include "src/main/cpp/util/portable/text.h"
@@ -10,17 +9,15 @@
 namespace wharf::launcher {
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table = {};
+// The CRC-32 table, made once per jar rather than kept in the file (a
+// kilobyte of the launcher).
+void MakeCrcTable(uint32_t (&table)[256]) {
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
     table[i] = c;
   }
-  return table;
 }
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 void Put16(std::string* out, uint32_t v) {
   out->push_back(static_cast<char>(v & 0xFF));
@@ -128,8 +125,10 @@ std::string ManifestFileBytes(const std::string& class_path_text) {
 }
 
 uint32_t Crc32(const std::string& bytes) {
+  uint32_t table[256];
+  MakeCrcTable(table);
   uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 

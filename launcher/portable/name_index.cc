@@ -18,35 +18,31 @@ size_t TableSizeFor(size_t count) {
 
 }  // namespace
 
-NameIndex::NameIndex(size_t count) : slots_(TableSizeFor(count), 0) { names_.reserve(count); }
+NameIndex::NameIndex(size_t count) : slots_(TableSizeFor(count)) {}
 
 size_t NameIndex::SlotOf(std::wstring_view name) const {
   const size_t mask = slots_.size() - 1;
   size_t slot = static_cast<size_t>(HashOf(name)) & mask;
-  while (slots_[slot] != 0 && names_[slots_[slot] - 1].name != name) slot = (slot + 1) & mask;
+  while (slots_[slot].number != kNone && slots_[slot].name != name) slot = (slot + 1) & mask;
   return slot;
-}
-
-void NameIndex::Grow() {
-  slots_.assign(slots_.size() * 2, 0);
-  for (size_t i = 0; i < names_.size(); ++i) slots_[SlotOf(names_[i].name)] = static_cast<uint32_t>(i + 1);
 }
 
 size_t NameIndex::Add(std::wstring_view name, size_t number) {
   size_t slot = SlotOf(name);
-  if (slots_[slot] != 0) return names_[slots_[slot] - 1].number;
-  if (2 * (names_.size() + 1) > slots_.size()) {
-    Grow();
+  if (slots_[slot].number != kNone) return slots_[slot].number;
+  if (2 * (size_ + 1) > slots_.size()) {  // more names than the room asked for
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.number != kNone) slots_[SlotOf(s.name)] = s;
+    }
     slot = SlotOf(name);
   }
-  names_.push_back({name, number});
-  slots_[slot] = static_cast<uint32_t>(names_.size());
+  slots_[slot] = {name, number};
+  ++size_;
   return number;
 }
 
-size_t NameIndex::Find(std::wstring_view name) const {
-  const uint32_t at = slots_[SlotOf(name)];
-  return at == 0 ? kNone : names_[at - 1].number;
-}
+size_t NameIndex::Find(std::wstring_view name) const { return slots_[SlotOf(name)].number; }
 
 }  // namespace wharf::launcher

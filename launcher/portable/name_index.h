@@ -13,8 +13,8 @@ namespace wharf::launcher {
 
 /// Names (views: the texts must outlive the index and stay where they are)
 /// with the number each was added with. Open addressing over a table at most
-/// half full; a few hundred bytes of code where a hash map of strings costs
-/// kilobytes.
+/// half full (it doubles when more names come than it was made for); a few
+/// hundred bytes of code where a hash map of strings costs kilobytes.
 class NameIndex {
  public:
   static constexpr size_t kNone = SIZE_MAX;
@@ -22,24 +22,23 @@ class NameIndex {
   /// Room for `count` names before the table grows.
   explicit NameIndex(size_t count = 0);
 
-  /// Adds `name` with `number` unless it is there (its first number stays);
-  /// the number `name` has.
+  /// Adds `name` with `number` (not kNone) unless it is there (its first
+  /// number stays); the number `name` has.
   size_t Add(std::wstring_view name, size_t number);
   /// The number of `name`, or kNone.
   size_t Find(std::wstring_view name) const;
-  size_t size() const { return names_.size(); }
+  size_t size() const { return size_; }
 
  private:
-  struct Named {
+  struct Slot {
     std::wstring_view name;
-    size_t number;
+    size_t number = kNone;  // kNone: free
   };
   /// The slot holding `name`, or the free slot where it would go.
   size_t SlotOf(std::wstring_view name) const;
-  void Grow();
 
-  std::vector<Named> names_;
-  std::vector<uint32_t> slots_;  // 0: free; else the position in names_ + 1
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
 };
 
 }  // namespace wharf::launcher
