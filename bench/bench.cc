@@ -181,12 +181,13 @@ std::string ManifestOfLines(size_t lines, const std::wstring& real_file) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 8) {
-    std::fprintf(stderr, "usage: bench DIR LAUNCHER PROBE EMPTY SPAWN READ_FILE FLOOR [RUNS]\n");
+    std::fprintf(stderr, "usage: bench DIR LAUNCHER PROBE EMPTY SPAWN READ_FILE FLOOR [RUNS [BASELINE]]\n");
     return 2;
   }
   const std::wstring dir = argv[1], launcher = argv[2], probe = argv[3], empty = argv[4], spawn = argv[5],
                      read_file = argv[6], floor = argv[7];
   const int runs = argc > 8 ? _wtoi(argv[8]) : 50;
+  const std::wstring baseline = argc > 9 ? argv[9] : L"";  // another build's launcher, to compare with
   const std::wstring python = dir + L"\\python.exe";
   CopyFileW(probe.c_str(), python.c_str(), FALSE);
 
@@ -287,8 +288,45 @@ int wmain(int argc, wchar_t** argv) {
               Show(Quartiles(PerRound(jn, [&](size_t i) { return jt[0][i] / jt[1][i]; })), kRatio).c_str(),
               1e3 * Median(jt[0]), 1e3 * Median(jt[1]));
 
+  // This build against another, paired round by round in one run: the same
+  // targets made from each launcher.
+  if (!baseline.empty()) {
+    const std::wstring old_app = dir + L"\\old_app.exe", old_print = dir + L"\\old_print0.exe";
+    WriteTarget(baseline, old_app,
+                {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
+                 {"python_bin_path", ToUtf8(python)}, {"python_file_short_path", "app.py"}});
+    CopyFileW((dir + L"\\app.exe.runfiles_manifest").c_str(), (old_app + L".runfiles_manifest").c_str(), FALSE);
+    WriteTarget(baseline, old_print,
+                {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
+                 {"python_bin_path", "python"}, {"python_file_short_path", "app.py"}});
+    auto bt = Interleave({[&] { return TimeRun(Quoted(app)); }, [&] { return TimeRun(Quoted(old_app)); },
+                          [&] { return TimeRun(Quoted(print0) + L" --print_launcher_command"); },
+                          [&] { return TimeRun(Quoted(old_print) + L" --print_launcher_command"); }},
+                         runs);
+    std::printf("| this build over the baseline: launcher -> probe | %s (%.1f ms vs %.1f ms) | (comparison) |\n",
+                Show(Quartiles(PerRound(runs, [&](size_t i) { return bt[0][i] / bt[1][i]; })), kRatio).c_str(),
+                1e3 * Median(bt[0]), 1e3 * Median(bt[1]));
+    std::printf("| this build over the baseline: own work, no MANIFEST | %s (%.1f ms vs %.1f ms) | (comparison) |\n",
+                Show(Quartiles(PerRound(runs, [&](size_t i) { return bt[2][i] / bt[3][i]; })), kRatio).c_str(),
+                1e3 * Median(bt[2]), 1e3 * Median(bt[3]));
+    // The 1,000,000-line MANIFEST the rows above left, read by each build.
+    const std::wstring big = dir + L"\\print1000000.exe", old_big = dir + L"\\old_print1000000.exe";
+    WriteTarget(baseline, old_big,
+                {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
+                 {"python_bin_path", "python"}, {"python_file_short_path", "app.py"}});
+    CopyFileW((big + L".runfiles_manifest").c_str(), (old_big + L".runfiles_manifest").c_str(), FALSE);
+    const int n = std::max(5, runs / 5);
+    auto mt = Interleave({[&] { return TimeRun(Quoted(big) + L" --print_launcher_command"); },
+                          [&] { return TimeRun(Quoted(old_big) + L" --print_launcher_command"); }},
+                         n, {true, true});
+    std::printf("| this build over the baseline: MANIFEST 1000000 lines | %s (%.1f ms vs %.1f ms) | (comparison) |\n",
+                Show(Quartiles(PerRound(n, [&](size_t i) { return mt[0][i] / mt[1][i]; })), kRatio).c_str(),
+                1e3 * Median(mt[0]), 1e3 * Median(mt[1]));
+    DeleteFileW((old_big + L".runfiles_manifest").c_str());
+  }
+
   WIN32_FILE_ATTRIBUTE_DATA data;
   GetFileAttributesExW(launcher.c_str(), GetFileExInfoStandard, &data);
-  std::printf("| size of launcher.exe (stripped) | %lu bytes | <= 131072 |\n", data.nFileSizeLow);
+  std::printf("| size of launcher.exe (stripped) | %lu bytes | <= 65536 (release gate 81920) |\n", data.nFileSizeLow);
   return 0;
 }

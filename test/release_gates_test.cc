@@ -1,5 +1,5 @@
 // What a release of the launcher promises, checked on the built files: only
-// system DLLs, at most 128 KiB, no time stamp, and a last 8 bytes of zero so
+// system DLLs, at most the sizes below, no time stamp, and a last 8 bytes of zero so
 // that a copy without launch data reads as "no data". A compiler update that
 // pulls more of its runtime in fails here.
 #include <gtest/gtest.h>
@@ -11,6 +11,12 @@
 
 namespace wharf::testing {
 namespace {
+
+// Each launcher is copied once per target: its size is paid thousands of
+// times. The limits stand a little above today's launchers (about 71 and
+// 93 KiB), so that what makes one larger is a decision; the goal is 64 KiB.
+constexpr size_t kMaxX64 = 80 * 1024;
+constexpr size_t kMaxArm64 = 100 * 1024;
 
 // The promises every shipped executable keeps; `max_size` 0: no size limit.
 void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned,
@@ -32,17 +38,17 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
   EXPECT_EQ(imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 }
 
-TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, 131072, true); }
+TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, kMaxX64, true); }
 
 TEST(ReleaseGates, TheWindowedLauncher) {
   const std::wstring dir = TestBinDir();
-  ExpectShippable(dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcherw.exe", 0x8664, 131072, true, 2);
+  ExpectShippable(dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcherw.exe", 0x8664, kMaxX64, true, 2);
 }
 
 TEST(ReleaseGates, TheArm64Build) {
   const std::wstring dir = FromUtf8(WHARF_ARM64_DIR);
-  ExpectShippable(dir + L"\\launcher.exe", 0xAA64, 131072, true);
-  ExpectShippable(dir + L"\\launcherw.exe", 0xAA64, 131072, true, 2);
+  ExpectShippable(dir + L"\\launcher.exe", 0xAA64, kMaxArm64, true);
+  ExpectShippable(dir + L"\\launcherw.exe", 0xAA64, kMaxArm64, true, 2);
   ExpectShippable(dir + L"\\launchdata.exe", 0xAA64, 0, false);
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds what it needs and prints the launcher's benchmark table: start-up
 # overhead, the MANIFEST at scale against a bare read and a floor, a long
-# Java class path, peak memory and size. RUNS (default 50) sets the rounds.
+# Java class path, peak memory and size. RUNS (default 50) sets the rounds;
+# BASELINE=path/to/another/launcher.exe adds rows of this build over that one,
+# paired round by round in the same run.
 #
 # Every measured process runs pinned to one CPU, the idlest at the start,
 # and the wineserver to the next idlest: unpinned, a start takes one of two
@@ -33,10 +35,12 @@ echo "== bench: $(date -u +%Y-%m-%d), $(nproc) cores, programs pinned to CPU $CP
 pinned wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BUILD/launcher.exe")" \
   "$(winpath "$WIN_BUILD/test/probe.exe")" "$(winpath "$WIN_BUILD/test/empty.exe")" \
   "$(winpath "$WIN_BUILD/test/spawn.exe")" "$(winpath "$WIN_BUILD/test/read_file.exe")" \
-  "$(winpath "$WIN_BUILD/test/manifest_floor.exe")" "$RUNS"
+  "$(winpath "$WIN_BUILD/test/manifest_floor.exe")" "$RUNS" ${BASELINE:+"$(winpath "$BASELINE")"}
 
-for exe in "$ARM64_BUILD/launcher.exe:ARM64 launcher.exe (Zig)" "$WIN_BUILD/launcherw.exe:windowed launcherw.exe"; do
-  echo "| size of the ${exe#*:} | $(stat -c %s "${exe%%:*}") bytes | <= 131072 |"
+# The goal, and the release gates' limits (test/release_gates_test.cc).
+for exe in "$ARM64_BUILD/launcher.exe:ARM64 launcher.exe (Zig):102400" "$WIN_BUILD/launcherw.exe:windowed launcherw.exe:81920"; do
+  IFS=: read -r path name gate <<<"$exe"
+  echo "| size of the $name | $(stat -c %s "$path") bytes | <= 65536 (release gate $gate) |"
 done
 
 # Peak resident size, measured from Linux (every Windows process is a Linux
