@@ -2,6 +2,7 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 
 #include <cwctype>
+#include <string_view>
 #include <vector>
 
 namespace cobalt_util {
@@ -94,7 +95,11 @@ bool IsCleanAbsolutePath(const std::wstring& p) {
 std::wstring SimplifyPathW(const std::wstring& path) {
   if (path.empty()) return path;
   size_t i = HasNamespacePrefix(path) ? 4 : 0;
-  std::vector<std::wstring> list;
+  // Segments are views into `path`, not copies: every entry of a class path
+  // of thousands passes through here, and a copy cost an allocation each.
+  const std::wstring_view text(path);
+  std::vector<std::wstring_view> list;
+  list.reserve(16);
   bool drive = false;
   bool lone_dot = false;
   bool first = true;
@@ -103,7 +108,7 @@ std::wstring SimplifyPathW(const std::wstring& path) {
     if (i >= path.size()) break;
     size_t end = i;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
-    std::wstring segment = path.substr(i, end - i);
+    const std::wstring_view segment = text.substr(i, end - i);
     i = end;
     if (first) {
       first = false;
@@ -112,12 +117,12 @@ std::wstring SimplifyPathW(const std::wstring& path) {
       } else if (segment == L".") {
         lone_dot = true;
       }
-      list.push_back(std::move(segment));
+      list.push_back(segment);
       continue;
     }
     if (segment == L".") {
       if (list.empty()) {
-        list.push_back(std::move(segment));
+        list.push_back(segment);
         lone_dot = true;
       }
       continue;
@@ -126,20 +131,21 @@ std::wstring SimplifyPathW(const std::wstring& path) {
     lone_dot = false;
     if (segment == L"..") {
       if (list.empty() || list.back() == L"..") {
-        list.push_back(std::move(segment));
+        list.push_back(segment);
       } else if (drive && list.size() == 1) {
         // ".." above a drive root stays at the root.
       } else {
         list.pop_back();
       }
     } else {
-      list.push_back(std::move(segment));
+      list.push_back(segment);
     }
   }
   std::wstring result;
+  result.reserve(path.size() + 1);
   for (size_t k = 0; k < list.size(); ++k) {
     if (k > 0) result.push_back(L'\\');
-    result += list[k];
+    result.append(list[k].data(), list[k].size());
   }
   if (drive && list.size() == 1) result.push_back(L'\\');
   return result;
