@@ -1,5 +1,5 @@
 // The launchers' process entry, in place of the C runtime's start-up code
-// (linked with -nostartfiles and this function as the image's entry).
+// (linked with -nostdlib and this function as the image's entry).
 //
 // msvcrt.dll sets itself up when it is loaded: the heap, the environment and
 // the exit machinery are ready before any code of ours runs. The launcher has
@@ -10,6 +10,10 @@
 // line split exactly as the runtime splits it for wmain, and the exit code
 // handed to exit(), which runs the runtime's exit table (what atexit and
 // _onexit register) and passes the code whole to ExitProcess.
+//
+// Nothing here would run a static constructor: the launchers' globals are
+// constant-initialised, and a local static with a destructor is made with new
+// (never destroyed, nothing to register).
 #include <cstdlib>
 
 extern "C" {
