@@ -191,15 +191,19 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring python = dir + L"\\python.exe";
   CopyFileW(probe.c_str(), python.c_str(), FALSE);
 
+  // A Python target's launch data, with `python` as its interpreter.
+  const auto python_target = [](const std::string& python_bin) -> std::vector<wharf::launchdata::Entry> {
+    return {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
+            {"python_bin_path", python_bin}, {"python_file_short_path", "app.py"}};
+  };
+
   std::printf("| case | median [quartiles] | goal |\n|---|---|---|\n");
   const char* kRatio = "%.3f [%.3f, %.3f]";
   const char* kMs = "%.1f ms [%.1f, %.1f]";
 
   // Start-up: a Python target with a 10-line MANIFEST, through the launcher.
   const std::wstring app = dir + L"\\app.exe";
-  WriteTarget(launcher, app,
-              {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
-               {"python_bin_path", ToUtf8(python)}, {"python_file_short_path", "app.py"}});
+  WriteTarget(launcher, app, python_target(ToUtf8(python)));
   WriteAll(dir + L"\\app.exe.runfiles_manifest", ManifestOfLines(10, dir));
   auto st = Interleave({[&] { return TimeRun(Quoted(app)); },
                         [&] { return TimeRun(Quoted(python) + L" app.py"); },
@@ -217,9 +221,7 @@ int wmain(int argc, wchar_t** argv) {
   // launcher without one; the bare read and the floor minus the empty program.
   auto print_target = [&](size_t lines) {
     const std::wstring target = dir + L"\\print" + std::to_wstring(lines) + L".exe";
-    WriteTarget(launcher, target,
-                {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
-                 {"python_bin_path", "python"}, {"python_file_short_path", "app.py"}});
+    WriteTarget(launcher, target, python_target("python"));
     const std::wstring manifest = target + L".runfiles_manifest";
     if (lines == 0) {
       DeleteFileW(manifest.c_str());
@@ -292,13 +294,9 @@ int wmain(int argc, wchar_t** argv) {
   // targets made from each launcher.
   if (!baseline.empty()) {
     const std::wstring old_app = dir + L"\\old_app.exe", old_print = dir + L"\\old_print0.exe";
-    WriteTarget(baseline, old_app,
-                {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
-                 {"python_bin_path", ToUtf8(python)}, {"python_file_short_path", "app.py"}});
+    WriteTarget(baseline, old_app, python_target(ToUtf8(python)));
     CopyFileW((dir + L"\\app.exe.runfiles_manifest").c_str(), (old_app + L".runfiles_manifest").c_str(), FALSE);
-    WriteTarget(baseline, old_print,
-                {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
-                 {"python_bin_path", "python"}, {"python_file_short_path", "app.py"}});
+    WriteTarget(baseline, old_print, python_target("python"));
     auto bt = Interleave({[&] { return TimeRun(Quoted(app)); }, [&] { return TimeRun(Quoted(old_app)); },
                           [&] { return TimeRun(Quoted(print0) + L" --print_launcher_command"); },
                           [&] { return TimeRun(Quoted(old_print) + L" --print_launcher_command"); }},
@@ -311,9 +309,7 @@ int wmain(int argc, wchar_t** argv) {
                 1e3 * Median(bt[2]), 1e3 * Median(bt[3]));
     // The 1,000,000-line MANIFEST the rows above left, read by each build.
     const std::wstring big = dir + L"\\print1000000.exe", old_big = dir + L"\\old_print1000000.exe";
-    WriteTarget(baseline, old_big,
-                {{"binary_type", "Python"}, {"workspace_name", "bench_ws"}, {"symlink_runfiles_enabled", "0"},
-                 {"python_bin_path", "python"}, {"python_file_short_path", "app.py"}});
+    WriteTarget(baseline, old_big, python_target("python"));
     CopyFileW((big + L".runfiles_manifest").c_str(), (old_big + L".runfiles_manifest").c_str(), FALSE);
     const int n = std::max(5, runs / 5);
     auto mt = Interleave({[&] { return TimeRun(Quoted(big) + L" --print_launcher_command"); },

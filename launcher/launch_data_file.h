@@ -24,10 +24,8 @@ class LaunchInfoMap {
 
   /// The entry of `key`, or end().
   const_iterator find(std::string_view key) const;
-  const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
   bool contains(std::string_view key) const { return find(key) != end(); }
-  size_t size() const { return entries_.size(); }
   /// Adds `key` unless it is there already (the value it has is kept).
   void emplace(std::string key, std::wstring value);
 

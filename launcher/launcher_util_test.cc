@@ -62,23 +62,21 @@ TEST(LauncherUtil, EnvironmentVariables) {
 // A variable longer than any buffer the system allows for one value.
 TEST(LauncherUtil, RandomNames) {
   const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::set<std::wstring> seen;
-  for (int i = 0; i < 20; ++i) {
-    const std::wstring s = RandomAlnumString(10);
-    ASSERT_EQ(s.size(), 10u);
-    EXPECT_EQ(s.find_first_not_of(alphabet), std::wstring::npos) << testing::ToUtf8(s);
-    seen.insert(s);
+  const struct {
+    std::wstring (*make)(int);
+    int count;
+  } kCases[] = {{RandomAlnumString, 20}, {UniqueAlnumString, 1000}};
+  for (const auto& c : kCases) {
+    std::set<std::wstring> seen;
+    for (int i = 0; i < c.count; ++i) {
+      const std::wstring s = c.make(10);
+      ASSERT_EQ(s.size(), 10u);
+      EXPECT_EQ(s.find_first_not_of(alphabet), std::wstring::npos) << testing::ToUtf8(s);
+      seen.insert(s);
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(c.count));
   }
-  EXPECT_EQ(seen.size(), 20u);
   EXPECT_EQ(RandomAlnumString(0), L"");
-  std::set<std::wstring> unique;
-  for (int i = 0; i < 1000; ++i) {
-    const std::wstring s = UniqueAlnumString(10);
-    ASSERT_EQ(s.size(), 10u);
-    EXPECT_EQ(s.find_first_not_of(alphabet), std::wstring::npos) << testing::ToUtf8(s);
-    unique.insert(s);
-  }
-  EXPECT_EQ(unique.size(), 1000u);
 }
 
 int FailingRandom(unsigned int*) { return 22; }
