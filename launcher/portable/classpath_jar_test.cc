@@ -16,7 +16,7 @@ TEST(ClassPathJar, EncodeClassPathEntry) {
       {L"a/b", "a%2Fb"},
       {L"\u00e9", "%C3%A9"},
       {L"\U0001F600", "%F0%9F%98%80"},
-      {L"Az09-._~:%#", "Az09-._~%3A%25%23"},
+      {L"AZaz09-._~:%#", "AZaz09-._~%3A%25%23"},
       {L"", ""},
   };
   for (const auto& c : cases) {

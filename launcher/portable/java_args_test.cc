@@ -47,6 +47,8 @@ TEST(JavaArgs, ClassPathLimit) {
   } cases[] = {
       {L"12abc", ParseLimitResult::kOk, 12},        {L" 40", ParseLimitResult::kOk, 40},
       {L"-1", ParseLimitResult::kOk, -1},           {L"+7", ParseLimitResult::kOk, 7},
+      {L"0", ParseLimitResult::kOk, 0},             {L"\t\r\v 0009", ParseLimitResult::kOk, 9},
+      {L"\x8 1", ParseLimitResult::kNoDigits, 0},   {L"\xE 1", ParseLimitResult::kNoDigits, 0},
       {L"2147483647", ParseLimitResult::kOk, INT32_MAX},
       {L"-2147483648", ParseLimitResult::kOk, INT32_MIN},
       {L"2147483648", ParseLimitResult::kOutOfRange, 0},

@@ -133,32 +133,46 @@ TEST(ReadLaunchBlock, AWholeFileBlockIsAccepted) {
   EXPECT_EQ(block, "a=1");
 }
 
-// A PE32+ image of `size` bytes (at least 512) whose security entry is
-// {table, table_size}.
-std::string FakePe(size_t size, uint32_t table, uint32_t table_size) {
+void Put32(std::string* bytes, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Where FakePe puts the fields a reader looks at.
+constexpr size_t kOptionalHeaderSize = 0x80 + 4 + 16, kOptionalHeader = 0x80 + 24;
+
+// A PE32+ image (PE32 with `pe32`) of `size` bytes (at least 512) whose
+// security entry is {table, table_size}.
+std::string FakePe(size_t size, uint32_t table, uint32_t table_size, bool pe32 = false) {
   std::string pe(size, '\0');
-  auto put32 = [&pe](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) pe[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
+  const size_t directories = kOptionalHeader + (pe32 ? 96 : 112);
   pe[0] = 'M';
   pe[1] = 'Z';
-  put32(0x3C, 0x80);
-  put32(0x80, 0x00004550);               // "PE\0\0"
-  put32(0x80 + 4 + 16, 240);              // SizeOfOptionalHeader
-  const size_t optional = 0x80 + 24;
-  put32(optional, 0x20B);                 // PE32+
-  put32(optional + 108, 16);              // NumberOfRvaAndSizes
-  put32(optional + 112 + 4 * 8, table);   // security entry: file offset
-  put32(optional + 112 + 4 * 8 + 4, table_size);
+  Put32(&pe, 0x3C, 0x80);
+  Put32(&pe, 0x80, 0x00004550);                         // "PE\0\0"
+  Put32(&pe, kOptionalHeaderSize, pe32 ? 224 : 240);
+  Put32(&pe, kOptionalHeader, pe32 ? 0x10B : 0x20B);
+  Put32(&pe, directories - 4, 16);                      // NumberOfRvaAndSizes
+  Put32(&pe, directories + 4 * 8, table);               // security entry: file offset
+  Put32(&pe, directories + 4 * 8 + 4, table_size);
   return pe;
+}
+
+std::string With32(std::string bytes, size_t at, uint32_t v) {
+  Put32(&bytes, at, v);
+  return bytes;
 }
 
 TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
   const std::string data = "a=1" + std::string(5, '\0') + SizeTrailer(8);  // 16 bytes
   const std::string certificate(24, 'C');
   const uint32_t table = 512 + 16;
-  const std::string signed_file =
-      FakePe(512, table, static_cast<uint32_t>(certificate.size())).replace(0, 0, "") + data + certificate;
+  const std::string signed_file = FakePe(512, table, static_cast<uint32_t>(certificate.size())) + data + certificate;
+  std::string not_mz = signed_file, not_mz_either = signed_file;
+  not_mz[1] = 'X';
+  not_mz_either[0] = 'X';
+  // A file read as unsigned takes the certificate's last bytes for its
+  // trailer, and they give a size larger than the file.
+  const LaunchDataError::Kind kUnsigned = LaunchDataError::kSizeTooLarge;
   const struct {
     std::string bytes;
     bool ok;
@@ -167,20 +181,34 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
   } cases[] = {
       {FakePe(512, 0, 0) + data, true, data.substr(0, 8), LaunchDataError::kNone},
       {signed_file, true, data.substr(0, 8), LaunchDataError::kNone},
+      {FakePe(512, table, 24, /*pe32=*/true) + data + certificate, true, data.substr(0, 8), LaunchDataError::kNone},
       // Data appended after signing: its trailer is last again.
       {signed_file + "b=2" + SizeTrailer(3), true, "b=2", LaunchDataError::kNone},
       {FakePe(512, table, 4096) + data, false, "", LaunchDataError::kCertificateOutside},
       {FakePe(512, 0xFFFFFFF0u, 0x20) + data, false, "", LaunchDataError::kCertificateOutside},
       {FakePe(512, 4, 512 - 4), false, "", LaunchDataError::kFileTooShort},
+      // A table right after room for a trailer: the file's first 8 bytes are
+      // read as one.
+      {FakePe(512, 8, 512 - 8), false, "", LaunchDataError::kSizeTooLarge},
       {FakePe(512, 504, 8), false, "", LaunchDataError::kNoData},
       {FakePe(512, 500, 12).replace(492, 8, SizeTrailer(600)), false, "", LaunchDataError::kSizeTooLarge},
+      // A security entry only in an image that has one.
+      {With32(signed_file, kOptionalHeaderSize, 112 + 5 * 8), true, data.substr(0, 8), LaunchDataError::kNone},
+      {With32(signed_file, kOptionalHeader + 108, 5), true, data.substr(0, 8), LaunchDataError::kNone},
+      {With32(signed_file, kOptionalHeaderSize, 112 + 5 * 8 - 1), false, "", kUnsigned},
+      {With32(signed_file, kOptionalHeader + 108, 4), false, "", kUnsigned},
+      {With32(signed_file, kOptionalHeader, 0x107), false, "", kUnsigned},
+      {FakePe(512, 0, 512 + 16 + 24) + data + certificate, false, "", kUnsigned},
+      {FakePe(512, table, 0) + data + certificate, false, "", kUnsigned},
+      {not_mz, false, "", kUnsigned},
+      {not_mz_either, false, "", kUnsigned},
   };
   for (const auto& c : cases) {
     MemoryFile file(c.bytes);
     std::string block;
     LaunchDataError error;
-    EXPECT_EQ(ReadLaunchBlock(&file, &block, &error), c.ok) << c.bytes.size();
-    EXPECT_EQ(error.kind, c.kind) << c.bytes.size();
+    EXPECT_EQ(ReadLaunchBlock(&file, &block, &error), c.ok) << (&c - cases);
+    EXPECT_EQ(error.kind, c.kind) << (&c - cases);
     if (c.ok) EXPECT_EQ(block, c.block);
   }
 }

@@ -13,6 +13,8 @@ TEST(MessageFormat, MicrosoftConventionConversions) {
             L"h\u00e9|w\u00e9|-5|7|100%");
   EXPECT_EQ(FormatMessageText("no conversions"), L"no conversions");
   EXPECT_EQ(FormatMessageText("%hs", "bad \xFF byte"), L"bad \uFFFD byte");
+  // Conversions the launcher does not use stay as text and take no argument.
+  EXPECT_EQ(FormatMessageText("%h %q %s", L"x"), L"%h %q x");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(PathUtil, ExeSuffixes) {
       {L"bash", L"bash.exe", L"bash"},
       {L"foo.Exe", L"foo.Exe", L"foo"},
       {L"foo.ex", L"foo.ex.exe", L"foo.ex"},
+      {L"foo.bat", L"foo.bat.exe", L"foo.bat"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WithExeSuffix(c.in), c.with) << c.in;
@@ -48,6 +49,7 @@ TEST(PathUtil, RelativePaths) {
       {L"c:\\a", L"c:\\a\\b", L"..\\"},
       {L"c:\\x\\y", L"c:\\a\\b", L"..\\..\\x\\y"},
       {L"c:\\foo\\barbaz", L"c:\\foo\\bar", L"..\\barbaz"},
+      {L"c:\\foo\\bar", L"c:\\foo\\barbaz", L"..\\bar"},
       {L"c:\\a\\", L"c:\\a", L""},
       {L"c:\\a", L"c:\\a", L""},
       {L"x", L"y", L"..\\x"},

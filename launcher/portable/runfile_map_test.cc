@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 namespace wharf::launcher {
 namespace {
 
@@ -65,6 +67,8 @@ TEST(RunfileMap, EmptyFileHasNoLinesAndCrAloneEndsNoLine) {
   const Loaded empty = Load("");
   EXPECT_TRUE(empty.ok);
   EXPECT_TRUE(empty.map.empty());
+  EXPECT_EQ(Find(empty.map, ""), "<missing>");
+  EXPECT_EQ(Find(empty.map, "a"), "<missing>");
   const Loaded cr_only = Load("a b\rc d\r");
   ASSERT_TRUE(cr_only.ok);
   EXPECT_EQ(Find(cr_only.map, "a"), "b\rc d\r");
@@ -80,6 +84,7 @@ TEST(RunfileMap, FormatErrorsNameTheLine) {
       {"a b\n\nc d\n", ""},
       {"a b\r\n\r\n", ""},
       {"a b\nnospace\n", "nospace"},
+      {"a b\nnospace\r", "nospace\r"},  // a last line without a line end keeps its CR
       {std::string("a b\nk\0 v\n", 9), std::string("k\0 v", 4)},
       {std::string(1000000, 'x'), std::string(1000000, 'x')},
   };
@@ -107,6 +112,7 @@ TEST(RunfileMap, AByteOrderMarkCountsOnlyAtTheStart) {
   EXPECT_EQ(Find(l.map, "ws/second"), "<missing>");
   EXPECT_EQ(Find(l.map, bom + "ws/second"), "b");
   EXPECT_EQ(Find(l.map, "ws/third"), bom + "c");
+  EXPECT_TRUE(Load(bom).ok);
   EXPECT_TRUE(Load(bom).map.empty());
   const Loaded bad = Load(bom + "nospace\n");
   EXPECT_FALSE(bad.ok);
@@ -164,6 +170,29 @@ TEST(RunfileMap, BothBlockClassifiersAgree) {
       }
     }
   }
+}
+
+TEST(RunfileMap, PathsWithTheSameHashAreToldApartByTheirBytes) {
+  // Two runfile paths whose hashes agree in the 32 bits the map keeps: found
+  // among a few hundred thousand by the birthday bound.
+  const uint64_t hash_key = 0x3333;
+  std::unordered_map<uint32_t, std::string> seen;
+  std::string first, second;
+  for (int i = 0; second.empty(); ++i) {
+    const std::string path = "ws/c" + std::to_string(i);
+    const auto [at, added] = seen.emplace(static_cast<uint32_t>(RunfileMapTesting::Hash(path, hash_key)), path);
+    if (!added) first = at->second, second = path;
+  }
+  const Loaded l = Load(first + " one\n" + second + " two\n" + second + " later\n", hash_key);
+  ASSERT_TRUE(l.ok);
+  // Scanned, then through the index: each path has its own line.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Find(l.map, first), "one") << round;
+    EXPECT_EQ(Find(l.map, second), "two") << round;
+    for (int i = 0; i < RunfileMap::kLookupsBeforeIndex; ++i) Find(l.map, "ws/missing");
+  }
+  EXPECT_TRUE(RunfileMapTesting::Indexed(l.map));
+  EXPECT_EQ(l.map.size(), 2u);
 }
 
 TEST(RunfileMap, LookupsPastTheFirstFewUseTheIndex) {

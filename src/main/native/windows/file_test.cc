@@ -55,6 +55,7 @@ TEST(ReparseData, ReadsBackWhatItBuilds) {
   EXPECT_TRUE(refused(symlink, size));
   EXPECT_TRUE(refused(junction, 12));        // shorter than the header
   EXPECT_TRUE(refused(junction, size - 1));  // shorter than its data length says
+  EXPECT_TRUE(refused(junction, junction.size() + 1));  // a size past the buffer
   std::vector<uint8_t> overlong = junction;
   overlong[10] = 40;  // a substitute name past the names
   EXPECT_TRUE(refused(overlong, size));

@@ -24,9 +24,6 @@ bool EndsWith(const std::wstring& s, const wchar_t* suffix) {
   const std::wstring x(suffix);
   return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
 }
-bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
-  return s.compare(0, std::char_traits<wchar_t>::length(prefix), prefix) == 0;
-}
 
 }  // namespace
 
@@ -65,8 +62,7 @@ bool IsNullDevicePath(const wchar_t* path) {
 
 bool IsAbsolutePathW(const std::wstring& p) {
   if (!p.empty() && IsSeparator(p[0])) return true;
-  if (IsDriveRootAt(p, 0)) return true;
-  return HasNamespacePrefix(p) && IsDriveRootAt(p, 4);
+  return IsDriveRootAt(p, 0);  // a namespace prefix starts with a separator
 }
 
 bool IsRootPathW(const std::wstring& p) {
@@ -85,7 +81,6 @@ bool IsCleanAbsolutePath(const std::wstring& p) {
         p[start + 2] == L'\\')) {
     return false;
   }
-  if (StartsWith(p, L".\\") || StartsWith(p, L"..\\")) return false;
   if (p.find(L"\\.\\") != std::wstring::npos || p.find(L"\\..\\") != std::wstring::npos) {
     return false;
   }

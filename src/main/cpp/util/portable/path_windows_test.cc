@@ -57,7 +57,7 @@ TEST(PathWindows, LowercaseAsciiIsTheOneRuleForPaths) {
 
 TEST(PathWindows, NullDevice) {
   for (const wchar_t* p : {L"/dev/null", L"NUL", L"nul", L"nUl"}) EXPECT_TRUE(IsNullDevicePath(p)) << p;
-  for (const wchar_t* p : {L"", L"/dev/null/x", L"/dev/nul", L"nul.txt", L"nu"}) {
+  for (const wchar_t* p : {L"", L"/dev/null/x", L"/dev/nul", L"nul.txt", L"nu", L"NUx", L"NxL", L"xUL"}) {
     EXPECT_FALSE(IsNullDevicePath(p)) << p;
   }
   EXPECT_FALSE(IsNullDevicePath(nullptr));
@@ -73,7 +73,7 @@ TEST(PathWindows, AbsoluteAndRoot) {
       {L"c:", false, false},        {L"foo", false, false},       {L"", false, false},
       {L"\\", true, true},          {L"/", true, true},           {L"c:\\", true, true},
       {L"C:/", true, true},         {L"\\\\?\\c:\\", true, true},  {L"c:\\foo", true, false},
-      {L"\\\\?\\c:", true, false},  {L"1:\\", false, false},
+      {L"\\\\?\\c:", true, false},  {L"1:\\", false, false},     {L"abcdc:\\", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsAbsolutePathW(c.path), c.absolute) << c.path;
@@ -112,6 +112,18 @@ TEST(PathWindows, Simplify) {
       {L"\\foo", L"foo"},
       {L"c:\\a\\..\\..\\b", L"c:\\b"},
       {L"C:\\Mixed\\Case", L"C:\\Mixed\\Case"},
+      {L"a\\..\\.\\b", L"b"},
+      // Only a letter and a colon make a drive, which ".." cannot climb above.
+      {L"a:\\..", L"a:\\"},
+      {L"z:\\..", L"z:\\"},
+      {L"A:\\..", L"A:\\"},
+      {L"Z:\\..", L"Z:\\"},
+      {L"`:\\x\\..", L"`:"},
+      {L"{:\\x\\..", L"{:"},
+      {L"@:\\x\\..", L"@:"},
+      {L"[:\\x\\..", L"[:"},
+      {L"ab\\x\\..", L"ab"},
+      {L"ab\\..", L""},
   };
   for (const auto& c : cases) EXPECT_EQ(SimplifyPathW(c.in), c.out) << c.in;
 }

@@ -29,9 +29,86 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
   for (const auto& c : cases) EXPECT_EQ(Utf8ToWide(c.in), c.out);
 }
 
+TEST(Utf8, EachEndOfEachSequenceLength) {
+  // The first and last code point of each UTF-8 length, next to the
+  // surrogates, and each end of both surrogate halves (U+10000 is D800 DC00,
+  // U+103FF D800 DFFF, U+10FC00 DBFF DC00, U+10FFFF DBFF DFFF in UTF-16).
+  const struct {
+    std::wstring wide;
+    std::string utf8;
+  } cases[] = {
+      {std::wstring(1, L'\0'), std::string(1, '\0')},
+      {L"\x7F", "\x7F"},
+      {L"\x80", "\xC2\x80"},
+      {L"\x7FF", "\xDF\xBF"},
+      {L"\x800", "\xE0\xA0\x80"},
+      {L"\xD7FF", "\xED\x9F\xBF"},
+      {L"\xE000", "\xEE\x80\x80"},
+      {L"\xFFFF", "\xEF\xBF\xBF"},
+      {L"\U00010000", "\xF0\x90\x80\x80"},
+      {L"\U000103FF", "\xF0\x90\x8F\xBF"},
+      {L"\U0010FC00", "\xF4\x8F\xB0\x80"},
+      {L"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WideToUtf8(c.wide), c.utf8);
+    std::string exact;
+    EXPECT_TRUE(WideToUtf8Exact(c.wide, &exact));
+    EXPECT_EQ(exact, c.utf8);
+    EXPECT_EQ(Utf8ToWide(c.utf8), c.wide);
+    EXPECT_TRUE(IsValidUtf8(c.utf8));
+  }
+}
+
+TEST(Utf8, JustPastEachEndIsMalformed) {
+  // One U+FFFD for each lead byte and its valid continuation, then one for
+  // each byte left over.
+  const struct {
+    std::string in;
+    std::wstring out;
+  } cases[] = {
+      {"\xC1\xBF", L"\uFFFD\uFFFD"},                    // U+007F, overlong
+      {"\xE0\x9F\xBF", L"\uFFFD\uFFFD\uFFFD"},            // U+07FF, overlong
+      {"\xED\xBF\xBF", L"\uFFFD\uFFFD\uFFFD"},            // U+DFFF
+      {"\xF0\x8F\xBF\xBF", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // U+FFFF, overlong
+      {"\xF5\x80\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // no such lead byte
+      {"\xDF", L"\uFFFD"},
+      {"\x80", L"\uFFFD"},
+      {"\xF0\x9F\x98", L"\uFFFD"},
+      {"\xF0\x9F\x98x", L"\uFFFDx"},
+      {"\xE4\xB8x", L"\uFFFDx"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToWide(c.in), c.out) << c.in;
+    EXPECT_FALSE(IsValidUtf8(c.in)) << c.in;
+  }
+}
+
+TEST(Utf8, OnlyAHighThenALowSurrogateMakeAPair) {
+  if (sizeof(wchar_t) != 2) GTEST_SKIP() << "wide text is UTF-32 here";
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    std::wstring wide;
+    std::string utf8;
+  } cases[] = {
+      {L"\xD800\xD800\xDC00", replacement + "\xF0\x90\x80\x80"},
+      {L"\xDC00\xD800", replacement + replacement},
+      {L"\xFFFD\xDC00", replacement + replacement},
+      {L"a\xDC00", "a" + replacement},
+      {L"\xDBFF", replacement},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WideToUtf8(c.wide), c.utf8);
+    std::string exact = "untouched";
+    EXPECT_FALSE(WideToUtf8Exact(c.wide, &exact));
+    EXPECT_EQ(exact, "untouched");
+  }
+}
+
 TEST(Utf8, LoneSurrogatesAreReplaced) {
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x"), "\xEF\xBF\xBDx");
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xDC00))), "\xEF\xBF\xBD");
+  EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xDFFF))), "\xEF\xBF\xBD");
 }
 
 TEST(Utf8, ValidUtf8) {
