@@ -76,10 +76,13 @@ def main():
     slots = queue.Queue()
     for k in range(args.jobs):
         src, build = f'{work}/src{k}', f'{work}/{"win" if wine else "native"}{k}'
-        shutil.rmtree(src, ignore_errors=True)
         for f in tracked:
+            # A run stopped halfway leaves a mutant behind: what differs is
+            # copied again with a new time, so that it is built again.
             os.makedirs(os.path.dirname(f'{src}/{f}'), exist_ok=True)
-            shutil.copy2(f'{ROOT}/{f}', f'{src}/{f}')
+            here, there = f'{ROOT}/{f}', f'{src}/{f}'
+            if not os.path.exists(there) or open(here, 'rb').read() != open(there, 'rb').read():
+                shutil.copy(here, there)
         subprocess.run(['cmake', '-S', src, '-B', build] + [c.format(src=src) for c in configure],
                        capture_output=True, check=True)
         subprocess.run(['cmake', '--build', build, '-j', '2', '--target'] + targets, capture_output=True, check=True)
