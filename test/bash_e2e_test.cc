@@ -63,6 +63,13 @@ TEST_F(BashTest, AScriptWithoutAnInterpreterLineIsReadByBash) {
   ASSERT_EQ(RunTarget(Target(bash_, L"ws/gone.sh")).exit_code, 0u);
   EXPECT_EQ(SplitLikeMsys(Report().command_line),
             (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", tmp().path() + L"\\gone.sh"}));
+  // Only "#!" as the first two bytes makes a script one to run by name.
+  for (const char* head : {"#", "x!echo", "#x!"}) {
+    const std::wstring odd = tmp().Write(L"src\\odd.sh", head);
+    tmp().Write(L"app.exe.runfiles_manifest", ToUtf8(L"ws/odd.sh " + odd + L"\n"));
+    ASSERT_EQ(RunTarget(Target(bash_, L"ws/odd.sh")).exit_code, 0u) << head;
+    EXPECT_EQ(SplitLikeMsys(Report().command_line), (std::vector<std::wstring>{bash_, L"--", odd})) << head;
+  }
 }
 
 TEST_F(BashTest, LongArgumentsArriveWholeOrAreRefused) {
