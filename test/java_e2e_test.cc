@@ -305,6 +305,11 @@ TEST_F(JavaTest, SingleJarAndPrintModes) {
   EXPECT_EQ(key.exit_code, 0u);
   EXPECT_EQ(key.out, ToUtf8(java_) + "\r\n");
   EXPECT_FALSE(PathExists(report_path()));
+  // A relative java is a runfiles path that starts with its workspace's name
+  // (a JDK of its own, not one of this workspace's files).
+  const RunResult relative = RunTarget(Target({{"java_bin_path", L"local_jdk/bin/java.exe"}}), {L"--print_javabin"});
+  EXPECT_EQ(relative.exit_code, 0u) << relative.err;
+  EXPECT_EQ(relative.out, ToUtf8(root_ + L"/local_jdk/bin/java.exe") + "\r\n");
   const RunResult no_java_key = RunTarget(WriteTarget(L"q.exe", {{"binary_type", L"Java"},
                                                                  {"workspace_name", L"ws"},
                                                                  {"symlink_runfiles_enabled", L"0"}}),
