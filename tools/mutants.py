@@ -9,7 +9,7 @@ only reads the terminating NUL, a different but equally good hash).
 
     tools/mutants.py [--wine] [--e2e] [--jobs N] [FILE...]
 
-Natively it runs the portable and launchdata tests (about five minutes for the
+Natively it runs the portable, MANIFEST-size and launchdata tests (about five minutes for the
 portable code on six jobs). --wine builds with mingw and runs the Windows unit
 tests under Wine instead, --e2e the end-to-end tests as well (for the Win32
 shell: minutes per mutant). The copies live in build/mutants.
@@ -65,8 +65,8 @@ def main():
         configure = ['-DCMAKE_TOOLCHAIN_FILE={src}/cmake/mingw-w64-x86_64.cmake',
                      f'-DLAUNCHDATA_TOOL={ROOT}/build/native/launchdata', f'-DWHARF_ARM64_DIR={ROOT}/build/arm64']
     else:
-        targets = ['portable_tests', 'native_tests']
-        runs = [['test/native/portable_tests'], ['test/native/native_tests']]
+        targets = ['portable_tests', 'native_tests', 'manifest_size_tests']
+        runs = [['test/native/portable_tests'], ['test/native/native_tests'], ['test/native/manifest_size_tests']]
         configure = []
     env = dict(os.environ, WINEPREFIX=os.path.join(ROOT, 'build/wineprefix'), WINEDEBUG='-all',
                WINEDLLOVERRIDES='mscoree,mshtml=')
