@@ -9,10 +9,13 @@ only reads the terminating NUL, a different but equally good hash).
 
     tools/mutants.py [--wine] [--e2e] [--jobs N] [FILE...]
 
-Natively it runs the portable, MANIFEST-size and launchdata tests (about five minutes for the
-portable code on six jobs). --wine builds with mingw and runs the Windows unit
-tests under Wine instead, --e2e the end-to-end tests as well (for the Win32
-shell: minutes per mutant). The copies live in build/mutants.
+Natively it runs the portable, MANIFEST-size and launchdata tests (the MANIFEST
+past 4 GiB costs about 5 s a mutant: a quarter of an hour for the portable code
+on six jobs). --wine builds with mingw and runs the Windows unit tests under
+Wine instead, --e2e the end-to-end tests as well (for the Win32 shell: about
+15 s a mutant on six jobs). None of them runs the suites ctest alone starts
+(the windowed launcher's, the real JDK's, the guide's examples): run ctest on
+a survivor before writing a test for it. The copies live in build/mutants.
 """
 import argparse
 import os
