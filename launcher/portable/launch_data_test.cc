@@ -137,8 +137,9 @@ void Put32(std::string* bytes, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// Where FakePe puts the fields a reader looks at.
-constexpr size_t kOptionalHeaderSize = 0x80 + 4 + 16, kOptionalHeader = 0x80 + 24;
+// Where FakePe puts the fields a reader looks at (the directory count: PE32+).
+constexpr size_t kOptionalHeaderSize = 0x80 + 4 + 16, kOptionalHeader = 0x80 + 24,
+                 kDirectoryCount = kOptionalHeader + 108;
 
 // A PE32+ image (PE32 with `pe32`) of `size` bytes (at least 512) whose
 // security entry is {table, table_size}.
@@ -194,9 +195,9 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
       {FakePe(512, 500, 12).replace(492, 8, SizeTrailer(600)), false, "", LaunchDataError::kSizeTooLarge},
       // A security entry only in an image that has one.
       {With32(signed_file, kOptionalHeaderSize, 112 + 5 * 8), true, data.substr(0, 8), LaunchDataError::kNone},
-      {With32(signed_file, kOptionalHeader + 108, 5), true, data.substr(0, 8), LaunchDataError::kNone},
+      {With32(signed_file, kDirectoryCount, 5), true, data.substr(0, 8), LaunchDataError::kNone},
       {With32(signed_file, kOptionalHeaderSize, 112 + 5 * 8 - 1), false, "", kUnsigned},
-      {With32(signed_file, kOptionalHeader + 108, 4), false, "", kUnsigned},
+      {With32(signed_file, kDirectoryCount, 4), false, "", kUnsigned},
       {With32(signed_file, kOptionalHeader, 0x107), false, "", kUnsigned},
       {FakePe(512, 0, 512 + 16 + 24) + data + certificate, false, "", kUnsigned},
       {FakePe(512, table, 0) + data + certificate, false, "", kUnsigned},

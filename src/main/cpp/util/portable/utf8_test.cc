@@ -14,21 +14,6 @@ TEST(Utf8, RoundTripsEveryPlane) {
   EXPECT_EQ(Utf8ToWide(""), L"");
 }
 
-TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
-  const struct {
-    std::string in;
-    std::wstring out;
-  } cases[] = {
-      {"\xFF", L"\uFFFD"},
-      {"a\xC3", L"a\uFFFD"},
-      {"\xC0\xAF", L"\uFFFD\uFFFD"},          // overlong
-      {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},  // a surrogate
-      {"\xE4\xB8x", L"\uFFFDx"},              // cut short
-      {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(Utf8ToWide(c.in), c.out);
-}
-
 TEST(Utf8, EachEndOfEachSequenceLength) {
   // The first and last code point of each UTF-8 length, next to the
   // surrogates, and each end of both surrogate halves (U+10000 is D800 DC00,
@@ -60,13 +45,19 @@ TEST(Utf8, EachEndOfEachSequenceLength) {
   }
 }
 
-TEST(Utf8, JustPastEachEndIsMalformed) {
+TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
   // One U+FFFD for each lead byte and its valid continuation, then one for
-  // each byte left over.
+  // each byte left over; the sequences just past each end among them.
   const struct {
     std::string in;
     std::wstring out;
   } cases[] = {
+      {"\xFF", L"\uFFFD"},
+      {"a\xC3", L"a\uFFFD"},
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},          // overlong
+      {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"\xE4\xB8x", L"\uFFFDx"},              // cut short
+      {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xC1\xBF", L"\uFFFD\uFFFD"},                    // U+007F, overlong
       {"\xE0\x9F\xBF", L"\uFFFD\uFFFD\uFFFD"},            // U+07FF, overlong
       {"\xED\xBF\xBF", L"\uFFFD\uFFFD\uFFFD"},            // U+DFFF
@@ -76,7 +67,6 @@ TEST(Utf8, JustPastEachEndIsMalformed) {
       {"\x80", L"\uFFFD"},
       {"\xF0\x9F\x98", L"\uFFFD"},
       {"\xF0\x9F\x98x", L"\uFFFDx"},
-      {"\xE4\xB8x", L"\uFFFDx"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToWide(c.in), c.out) << c.in;
