@@ -75,6 +75,21 @@ class FixedDirectory : public cobalt_util::WorkingDirectory {
 
 std::string Identity(const std::string& s) { return s; }
 
+// An escaped MANIFEST path as its reader must give it: each "\\" followed by
+// one of `escapes` stands for the character it names.
+std::string Unescaped(const std::string& text, const std::string& escapes) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && escapes.find(text[i + 1]) != std::string::npos) {
+      out += text[i + 1] == 'n' ? '\n' : text[i + 1] == 'b' ? '\\' : ' ';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void CheckLaunchData(const uint8_t* data, size_t size) {
@@ -104,8 +119,10 @@ void CheckManifest(const uint8_t* data, size_t size) {
   launcher::RunfileMap map;
   std::string bad_line;
   const bool ok = map.Load(bytes, Identity, size * 0x9e3779b97f4a7c15ull, &bad_line);
-  // The reference: lines read in text mode, the first space splits.
-  std::map<std::string, std::string> first;
+  // The reference: lines read in text mode, the first space splits; a line
+  // that starts with a space and holds another is escaped, and that one
+  // splits.
+  std::map<std::string, std::pair<std::string, std::string>> first;  // path -> real path, line
   size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte-order mark
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -118,14 +135,22 @@ void CheckManifest(const uint8_t* data, size_t size) {
       Require(!ok && bad_line == line, "the first bad line is reported");
       return;
     }
-    first.emplace(line.substr(0, space), line.substr(space + 1));
+    const size_t separator = space == 0 ? line.find(' ', 1) : std::string::npos;
+    if (separator != std::string::npos) {
+      first.emplace(Unescaped(line.substr(1, separator - 1), "snb"),
+                    std::make_pair(Unescaped(line.substr(separator + 1), "nb"), line));
+    } else {
+      first.emplace(line.substr(0, space), std::make_pair(line.substr(space + 1), line));
+    }
     start = has_lf ? end + 1 : end;
   }
   Require(ok, "a good MANIFEST loads");
   Require(map.size() == first.size(), "one entry per runfile path");
-  for (const auto& [key, value] : first) {
+  for (const auto& [key, entry] : first) {
     std::string_view found;
-    Require(map.Find(key, &found) && found == value, "the first line of a runfile path wins");
+    size_t line = 0;
+    Require(map.Find(key, &found, &line) && found == entry.first, "the first line of a runfile path wins");
+    Require(map.LineText(line) == entry.second, "the line found is the line as it stands");
   }
 }
 

@@ -27,16 +27,14 @@ BashScriptStart HowToStart(const std::wstring& script) {
 }  // namespace
 
 ExitCode BashBinaryLauncher::RunTarget() {
-  bool found = false;
-  const std::wstring bash = ResolveInterpreter("bash_bin_path", L"bash", &found);
-  if (found) {
+  bool named_file = false;
+  const std::wstring bash = ResolveInterpreter("bash_bin_path", L"bash", &named_file);
+  if (named_file) {
+    // Its directory first on PATH, for the tools beside it; an empty PATH
+    // gets no empty element (which would mean the working directory).
     std::wstring path;
-    ReadEnvironmentVariable(L"PATH", &path);
-    // A bare name was found in the working directory: that is its directory.
-    const std::wstring dir = cobalt_util::DirectoryPartLength(bash) == std::wstring::npos
-                                 ? cobalt_util::CurrentDirectoryW()
-                                 : ParentPathOf(bash);
-    WriteEnvironmentVariable(L"PATH", dir + L";" + path);
+    const std::wstring dir = ParentPathOf(bash);
+    WriteEnvironmentVariable(L"PATH", ReadEnvironmentVariable(L"PATH", &path) ? dir + L";" + path : dir);
   }
 
   const std::vector<std::wstring>& args = LauncherArgs();

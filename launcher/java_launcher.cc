@@ -7,6 +7,7 @@
 #include "launcher/portable/name_index.h"
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
+#include "launcher/process.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/portable/path_windows.h"
@@ -26,15 +27,6 @@ void AppendNonEmptyPieces(const std::wstring& text, wchar_t separator, std::vect
   for (std::wstring& piece : SplitPieces(text, separator)) {
     if (!piece.empty()) out->push_back(std::move(piece));
   }
-}
-
-// Whether `path` names a directory; a path with no Windows form names none.
-bool NamesDirectory(const std::wstring& path) {
-  std::wstring absolute;
-  std::string error;
-  if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return false;
-  const DWORD attrs = ::GetFileAttributesW(absolute.c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Which of `paths` (absolute, lowercased) name directories. Paths that share
@@ -76,7 +68,7 @@ std::vector<bool> NameDirectories(const std::vector<std::wstring>& paths) {
     }
     for (size_t i : members[p]) {
       const size_t n = listed.Find(LastComponentOf(paths[i]));
-      result[i] = n != NameIndex::kNone ? names[n].second : NamesDirectory(paths[i]);
+      result[i] = n != NameIndex::kNone ? names[n].second : NamesExistingDirectory(paths[i]);
     }
   }
   return result;
@@ -172,6 +164,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
     const std::string reason = DescribeLastWindowsError();
     FatalLauncherError("Couldn't create classpath jar: %s\nReason: %hs", jar.c_str(), reason.c_str());
   }
+  EndIfInterrupted();
   return jar;
 }
 
@@ -199,8 +192,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
 
   const std::wstring java = Rlocation(RequireLaunchValue("java_bin_path"), true);
   if (o.print_java_only || RequireLaunchValue("java_start_class") == L"--print_javabin") {
-    PrintToStdout(java + L"\n");
-    return 0;
+    return PrintToStdout(java + L"\n") ? 0 : 1;
   }
 
   // The JVM reads an empty class-path element as the working directory:
@@ -219,7 +211,13 @@ ExitCode JavaBinaryLauncher::RunTarget() {
     std::vector<std::wstring> pieces;
     AppendNonEmptyPieces(o.advice_class_path, L';', &pieces);
     AppendNonEmptyPieces(RequireLaunchValue("classpath"), L';', &pieces);
-    for (const std::wstring& piece : pieces) class_path.push_back(Rlocation(piece, false));
+    // A MANIFEST line with an empty real path (an empty file) names nothing
+    // the JVM could load from; as a class-path element it would be the
+    // working directory.
+    for (const std::wstring& piece : pieces) {
+      std::wstring real_path = Rlocation(piece, false);
+      if (!real_path.empty()) class_path.push_back(std::move(real_path));
+    }
   }
   std::wstring class_path_text;
   for (const std::wstring& entry : class_path) {
@@ -241,7 +239,9 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   AppendNonEmptyPieces(ReadVariableOrEmpty(L"JVM_FLAGS"), L' ', &jvm_flags);
   AppendNonEmptyPieces(RequireLaunchValue("jvm_flags"), L'\t', &jvm_flags);
   std::wstring tmpdir;
-  if (ReadEnvironmentVariable(L"TEST_TMPDIR", &tmpdir) && IsExistingDirectory(tmpdir)) {
+  // Only a hint: a value with no Windows form is passed over like a missing
+  // directory.
+  if (ReadEnvironmentVariable(L"TEST_TMPDIR", &tmpdir) && NamesExistingDirectory(tmpdir)) {
     jvm_flags.push_back(L"-Djava.io.tmpdir=" + tmpdir);
   }
 

@@ -42,7 +42,11 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
                                        wchar_t** argv)
     : own_path(launcher_path), info_map(launch_info), symlink_runfiles_enabled(false) {
   std::wstring manifest;
-  if (LocateManifestFile(own_path, &manifest)) manifest_path = Replace(manifest, L'\\', L'/');
+  // Absolute, as the child is told it: a child that changes directory keeps
+  // its runfiles.
+  if (LocateManifestFile(own_path, &manifest)) {
+    manifest_path = Replace(cobalt_util::SkipNamespacePrefix(AbsolutePathOrExit(manifest).c_str()), L'\\', L'/');
+  }
   runfiles_root = GetRunfilesDir(own_path);
   workspace_name = RequireLaunchValue("workspace_name");
   symlink_runfiles_enabled = RequireLaunchValue("symlink_runfiles_enabled") == L"1";
@@ -64,11 +68,26 @@ std::wstring BinaryLauncherBase::LaunchValueOrEmpty(const char* key) const {
 }
 
 std::wstring BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* bare_name,
-                                                    bool* found) const {
-  std::wstring path = RequireLaunchValue(key);
-  if (WithoutExeSuffix(path) != bare_name) path = Rlocation(path, true);
-  *found = IsExistingFile(path);
-  return *found ? path : std::wstring(bare_name) + L".exe";
+                                                    bool* named_file) const {
+  const std::wstring value = RequireLaunchValue(key);
+  *named_file = WithoutExeSuffix(value) != bare_name;
+  if (*named_file) {
+    const std::wstring path = Rlocation(value, true);
+    if (!IsExistingFile(path)) {
+      FatalLauncherError("The interpreter %hs=%s resolves to %s, which is not an existing file", key,
+                         value.c_str(), path.c_str());
+    }
+    return path;
+  }
+  // Started by its full path, so that the system searches nowhere else: its
+  // own search would try the launcher's and the working directory first.
+  const std::wstring file_name = std::wstring(bare_name) + L".exe";
+  std::wstring found, path_value;
+  if (!FindOnPath(file_name, &found, &path_value)) {
+    if (path_value.empty()) FatalLauncherError("Cannot find %s: PATH is empty or not set", file_name.c_str());
+    FatalLauncherError("Cannot find %s in any directory on PATH: %s", file_name.c_str(), path_value.c_str());
+  }
+  return found;
 }
 
 std::wstring BinaryLauncherBase::BinaryRunfilesDir() const {
@@ -132,20 +151,33 @@ std::wstring BinaryLauncherBase::Rlocation(const std::wstring& path,
   if (runfile_map.empty()) return runfiles_root + L"/" + lookup;
   std::string key;
   std::string_view real_path;
+  size_t line = 0;
   // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
-  if (!cobalt_util::WideToUtf8Exact(lookup, &key) || !runfile_map.Find(key, &real_path)) {
+  if (!cobalt_util::WideToUtf8Exact(lookup, &key) || !runfile_map.Find(key, &real_path, &line)) {
     FatalLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file",
                        lookup.c_str());
+  }
+  // Bytes that are not UTF-8 name no file: read with replacement characters,
+  // the path would lead nowhere.
+  const std::string_view text = runfile_map.LineText(line);
+  if (!cobalt_util::IsValidUtf8(text)) {
+    FatalLauncherError("Line %u of the MANIFEST file %s is not valid UTF-8: %s", static_cast<unsigned>(line + 1),
+                       manifest_path.c_str(), cobalt_util::CstringToWstring(std::string(text)).c_str());
   }
   return cobalt_util::CstringToWstring(std::string(real_path));
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {
+  // The child sees one way to its runfiles: a parent's variables of the
+  // other way would lead a runfiles library elsewhere.
   if (symlink_runfiles_enabled || manifest_path.empty()) {
     WriteEnvironmentVariable(L"RUNFILES_DIR", runfiles_root);
+    RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_ONLY");
+    RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_FILE");
   } else {
     WriteEnvironmentVariable(L"RUNFILES_MANIFEST_ONLY", L"1");
     WriteEnvironmentVariable(L"RUNFILES_MANIFEST_FILE", manifest_path);
+    RemoveEnvironmentVariable(L"RUNFILES_DIR");
   }
 }
 
@@ -156,8 +188,7 @@ ExitCode BinaryLauncherBase::RunChildProcess(const std::wstring& executable,
     if (argument != L"--print_launcher_command") continue;
     std::wstring text = executable + L"\n";
     for (const std::wstring& a : arguments) text += a + L"\n";
-    PrintToStdout(text);
-    return 0;
+    return PrintToStdout(text) ? 0 : 1;
   }
   ExportRunfilesEnvironment();
   const std::wstring command_line = BuildCommandLineText(executable, arguments);

@@ -37,10 +37,10 @@ class BinaryLauncherBase {
   /// Every argument of the launcher process, the program name first.
   const std::vector<std::wstring>& LauncherArgs() const { return launcher_args; }
   /// The interpreter named by launch-data `key`: a bare `bare_name` (with or
-  /// without ".exe") is left to the system's search, anything else is looked
-  /// up in the runfiles; what names no existing file becomes `bare_name`
-  /// with ".exe". `found` tells whether it named a file.
-  std::wstring ResolveInterpreter(const char* key, const wchar_t* bare_name, bool* found) const;
+  /// without ".exe") is looked up along PATH alone, anything else in the
+  /// runfiles. The process ends if that finds no file. `named_file` tells
+  /// that the launch data named the file (it was not found on PATH).
+  std::wstring ResolveInterpreter(const char* key, const wchar_t* bare_name, bool* named_file) const;
   /// The launcher path with ".exe" ensured, ".runfiles", "\" separators.
   std::wstring BinaryRunfilesDir() const;
   /// The real path of a runfile; the process ends if the MANIFEST lacks it.

@@ -45,6 +45,42 @@ bool IsExistingDirectory(const std::wstring& path) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+namespace {
+
+// The attributes of a path with no Windows form are those of nothing.
+DWORD QuietAttributes(const std::wstring& path) {
+  std::wstring absolute;
+  std::string error;
+  if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(absolute.c_str());
+}
+
+bool IsFileAttributes(DWORD attrs) { return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0; }
+
+}  // namespace
+
+bool NamesExistingFile(const std::wstring& path) { return IsFileAttributes(QuietAttributes(path)); }
+
+bool NamesExistingDirectory(const std::wstring& path) {
+  const DWORD attrs = QuietAttributes(path);
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FindOnPath(const std::wstring& file_name, std::wstring* found, std::wstring* path_value) {
+  path_value->clear();
+  ReadEnvironmentVariable(L"PATH", path_value);
+  for (const std::wstring& candidate : PathSearchCandidates(*path_value, file_name)) {
+    // A share on PATH is asked as it stands: the launcher's own paths are
+    // never network paths, but a directory someone put on PATH may be.
+    const bool share = candidate.size() > 1 && (candidate[1] == L'\\' || candidate[1] == L'/');
+    if (share ? IsFileAttributes(::GetFileAttributesW(candidate.c_str())) : NamesExistingFile(candidate)) {
+      *found = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool DeleteFileAt(const std::wstring& path) {
   return ::DeleteFileW(AbsolutePathOrExit(path).c_str()) != 0;
 }
@@ -71,6 +107,8 @@ bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value) {
 bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& value) {
   return ::SetEnvironmentVariableW(name.c_str(), value.c_str()) != 0;
 }
+
+void RemoveEnvironmentVariable(const std::wstring& name) { ::SetEnvironmentVariableW(name.c_str(), nullptr); }
 
 std::wstring RandomAlnumString(int length) { return RandomAlnumStringWith(length, SystemRandom); }
 

@@ -15,6 +15,13 @@ std::wstring AbsolutePathOrExit(const std::wstring& path);
 bool IsExistingFile(const std::wstring& path);
 /// True if `path` names an existing directory.
 bool IsExistingDirectory(const std::wstring& path);
+/// As IsExistingFile and IsExistingDirectory, for a path that is only a
+/// hint: one with no absolute Windows form names nothing (no exit).
+bool NamesExistingFile(const std::wstring& path);
+bool NamesExistingDirectory(const std::wstring& path);
+/// The first `file_name` in a directory on PATH (as PathSearchCandidates
+/// lists them), in `found`; false with `path_value` the PATH searched.
+bool FindOnPath(const std::wstring& file_name, std::wstring* found, std::wstring* path_value);
 /// True if the file was deleted.
 bool DeleteFileAt(const std::wstring& path);
 /// True if the (empty) directory or junction was removed.
@@ -24,6 +31,8 @@ bool RemoveDirectoryAt(const std::wstring& path);
 bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value);
 /// True if the system accepted the value.
 bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& value);
+/// Removes the variable from the environment the child inherits.
+void RemoveEnvironmentVariable(const std::wstring& name);
 
 /// `length` characters drawn from A-Z, a-z and 0-9 by the secure source.
 std::wstring RandomAlnumString(int length);

@@ -28,11 +28,15 @@ void FatalLauncherError(const char* format, ...) {
   va_start(args, format);
   PrintMessageLine(format, args);
   va_end(args);
+  RunFatalErrorCleanup();
+  std::exit(1);
+}
+
+void RunFatalErrorCleanup() {
   // Taken first: a failure inside the cleanup ends the process plainly.
   void (*cleanup)(void*) = g_fatal_cleanup;
   g_fatal_cleanup = nullptr;
   if (cleanup != nullptr) cleanup(g_fatal_cleanup_context);
-  std::exit(1);
 }
 
 void SetFatalErrorCleanup(void (*cleanup)(void*), void* context) {
@@ -52,8 +56,11 @@ std::string DescribeLastWindowsError() {
   return code == 0 ? std::string() : cobalt_util::SystemErrorText(code);
 }
 
-void PrintToStdout(const std::wstring& text) {
-  cobalt_util::WriteStdText(cobalt_util::StdStream::kOutput, text);
+bool PrintToStdout(const std::wstring& text) {
+  if (cobalt_util::WriteStdText(cobalt_util::StdStream::kOutput, text)) return true;
+  const std::string reason = DescribeLastWindowsError();
+  ReportLauncherError("Cannot write to standard output: %hs", reason.c_str());
+  return false;
 }
 
 }  // namespace wharf::launcher

@@ -11,13 +11,16 @@ namespace wharf::launcher {
 /// While set (not null), FatalLauncherError calls `cleanup` with `context`
 /// after its message and before the process ends, once.
 void SetFatalErrorCleanup(void (*cleanup)(void*), void* context);
+/// Runs the cleanup SetFatalErrorCleanup set, if any, once.
+void RunFatalErrorCleanup();
 /// Prints "LAUNCHER ERROR: " and the message, then returns.
 void ReportLauncherError(const char* format, ...);
 /// "(error: CODE): " and the system text for GetLastError(); "" for 0.
 std::string DescribeLastWindowsError();
 /// Writes text to standard output (UTF-8 to a pipe or file, UTF-16 to a
-/// console, "\n" as CR LF).
-void PrintToStdout(const std::wstring& text);
+/// console, "\n" as CR LF); false, after a message on standard error, if
+/// it could not all be written.
+bool PrintToStdout(const std::wstring& text);
 
 }  // namespace wharf::launcher
 

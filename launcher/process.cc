@@ -2,6 +2,7 @@
 
 #include "launcher/process_testing.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "launcher/messages.h"
@@ -56,8 +57,9 @@ class StandardHandlesForChild {
     if (attributes_ != nullptr) ::DeleteProcThreadAttributeList(attributes_);
     for (HANDLE h : copies_) ::CloseHandle(h);
   }
-  /// Fills `startup` with the copies; false if the launcher has no standard
-  /// handle to hand over (or the list cannot be made: then the copies alone).
+  /// Fills `startup` with the copies (the NUL device for a stream the
+  /// launcher lacks); false if there is nothing to hand over (or the list
+  /// cannot be made: then the copies alone).
   bool Prepare(STARTUPINFOEXW* startup) {
     HANDLE* slots[] = {&startup->StartupInfo.hStdInput, &startup->StartupInfo.hStdOutput,
                        &startup->StartupInfo.hStdError};
@@ -65,11 +67,19 @@ class StandardHandlesForChild {
     for (int i = 0; i < 3; ++i) {
       const HANDLE own = ::GetStdHandle(ids[i]);
       HANDLE copy = nullptr;
-      if (own != nullptr && own != INVALID_HANDLE_VALUE &&
-          ::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copy, 0, TRUE,
-                            DUPLICATE_SAME_ACCESS)) {
-        copies_.push_back(copy);
+      // A value that names nothing has no file type.
+      const bool usable = own != nullptr && own != INVALID_HANDLE_VALUE && ::GetFileType(own) != FILE_TYPE_UNKNOWN;
+      if (!usable || !::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copy, 0, TRUE,
+                                        DUPLICATE_SAME_ACCESS)) {
+        // A stream the launcher was not given is the NUL device: left out,
+        // the child would get one of a hidden console, and a read of its
+        // input would wait for ever.
+        SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
+        copy = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                             OPEN_EXISTING, 0, nullptr);
+        if (copy == INVALID_HANDLE_VALUE) copy = nullptr;
       }
+      if (copy != nullptr) copies_.push_back(copy);
       *slots[i] = copy;
     }
     if (copies_.empty()) return false;
@@ -115,9 +125,12 @@ BOOL WINAPI OnControlEvent(DWORD event) { return g_control_target.Handle(event) 
 class ControlHandlerScope {
  public:
   explicit ControlHandlerScope(RunningChild* child) {
+    InstallControlHandler();
+    g_control_target.Set(child);
+  }
+  static void InstallControlHandler() {
     static const bool installed = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
     (void)installed;
-    g_control_target.Set(child);
   }
   ~ControlHandlerScope() { g_control_target.Set(nullptr); }
 };
@@ -131,7 +144,12 @@ class ControlHandlerScope {
 // (exclusive), so it waits for a handler in flight.
 bool ControlEventTarget::Handle(uint32_t event) {
   ::AcquireSRWLockShared(&lock_);
-  const bool handled = HandleControlEvent(event, child_);
+  bool handled = true;
+  if (preparing_ && EndsPreparingRun(event)) {
+    ::InterlockedExchange(&interrupted_, 1);
+  } else {
+    handled = HandleControlEvent(event, child_);
+  }
   ::ReleaseSRWLockShared(&lock_);
   return handled;
 }
@@ -139,7 +157,25 @@ bool ControlEventTarget::Handle(uint32_t event) {
 void ControlEventTarget::Set(ChildSupervisor* child) {
   ::AcquireSRWLockExclusive(&lock_);
   child_ = child;
+  if (child != nullptr) preparing_ = false, child_named_ = true;
   ::ReleaseSRWLockExclusive(&lock_);
+}
+
+void ControlEventTarget::Prepare() {
+  ::AcquireSRWLockExclusive(&lock_);
+  preparing_ = !child_named_;
+  ::ReleaseSRWLockExclusive(&lock_);
+}
+
+void EndRunOnInterrupt() {
+  ControlHandlerScope::InstallControlHandler();
+  g_control_target.Prepare();
+}
+
+void EndIfInterrupted() {
+  if (!g_control_target.Interrupted()) return;
+  RunFatalErrorCleanup();
+  std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
 uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
@@ -175,6 +211,11 @@ uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
   if (job.valid() && !::AssignProcessToJobObject(job.get(), process.get())) job.reset();
   RunningChild running(process.get(), job.get());
   ControlHandlerScope handler(&running);
+  // Interrupted while preparing: the child never runs.
+  if (g_control_target.Interrupted()) {
+    ::TerminateProcess(process.get(), STATUS_CONTROL_C_EXIT);
+    EndIfInterrupted();
+  }
   if (flags & CREATE_SUSPENDED) ::ResumeThread(thread.get());
   ::WaitForSingleObject(process.get(), INFINITE);
   DWORD exit_code = 0;

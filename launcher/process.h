@@ -12,6 +12,14 @@ namespace wharf::launcher {
 /// returns the system error code when it cannot be started.
 uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window);
 
+/// From now until the child starts, Ctrl-C and Ctrl-Break end the run at its
+/// next EndIfInterrupted (and before the child would start), after the fatal
+/// error cleanup has removed what the run made.
+void EndRunOnInterrupt();
+/// Ends the process as an interrupted console program (0xC000013A) if an
+/// interrupt came since EndRunOnInterrupt, after the fatal error cleanup.
+void EndIfInterrupted();
+
 }  // namespace wharf::launcher
 
 #endif  // WHARF_LAUNCHER_PROCESS_H_

@@ -53,5 +53,32 @@ TEST(ControlEventTarget, TheChildStaysNamedUntilAHandlerInFlightReturns) {
   EXPECT_EQ(child.waits, 1);
 }
 
+TEST(ControlEventTarget, AnInterruptBeforeTheChildIsRecordedForTheMainThread) {
+  BlockingChild child;
+  SetEvent(child.release);
+  {
+    ControlEventTarget target;
+    EXPECT_FALSE(target.Handle(kConsoleClose));  // not preparing: the system's
+    target.Prepare();
+    EXPECT_FALSE(target.Handle(kConsoleClose));
+    EXPECT_FALSE(target.Interrupted());
+    EXPECT_TRUE(target.Handle(kCtrlBreak));  // survived, to remove what the run made
+    EXPECT_TRUE(target.Interrupted());
+  }
+  {
+    // Once the child is named, the child decides, and an interrupt after it
+    // ended finds the launcher finishing.
+    ControlEventTarget target;
+    target.Prepare();
+    target.Set(&child);
+    EXPECT_TRUE(target.Handle(kCtrlC));
+    target.Set(nullptr);
+    EXPECT_TRUE(target.Handle(kCtrlC));
+    target.Prepare();  // a run prepares once, before its child
+    EXPECT_TRUE(target.Handle(kCtrlC));
+    EXPECT_FALSE(target.Interrupted());
+  }
+}
+
 }  // namespace
 }  // namespace wharf::launcher

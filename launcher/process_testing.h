@@ -18,12 +18,20 @@ class ControlEventTarget {
   /// that child for as long as it is used.
   bool Handle(uint32_t event);
   /// Names `child` (null: none); returns only once no handler uses the child
-  /// named before.
+  /// named before. Naming a child ends the preparation.
   void Set(ChildSupervisor* child);
+  /// From now until a child is named, an interrupt is recorded, not passed
+  /// on (the main thread ends the run); nothing once a child was named.
+  void Prepare();
+  /// True once an interrupt came while the run was preparing.
+  bool Interrupted() const { return interrupted_ != 0; }
 
  private:
   SRWLOCK lock_ = SRWLOCK_INIT;
   ChildSupervisor* child_ = nullptr;
+  bool preparing_ = false;
+  bool child_named_ = false;  // a run prepares once, before its child
+  volatile LONG interrupted_ = 0;
 };
 
 }  // namespace wharf::launcher

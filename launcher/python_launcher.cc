@@ -6,8 +6,8 @@
 namespace wharf::launcher {
 
 ExitCode PythonBinaryLauncher::RunTarget() {
-  bool found = false;
-  const std::wstring python = ResolveInterpreter("python_bin_path", L"python", &found);
+  bool named_file = false;
+  const std::wstring python = ResolveInterpreter("python_bin_path", L"python", &named_file);
 
   std::vector<std::wstring> args = LauncherArgs();
   const std::wstring short_path = LaunchValueOrEmpty("python_file_short_path");

@@ -4,6 +4,7 @@
 
 #include "launcher/launcher_util.h"
 #include "launcher/messages.h"
+#include "launcher/process.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/windows_h.h"
@@ -30,28 +31,45 @@ bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// What another run of the same launcher explains: it is listing the base
+// ("in use"), removed the entry first ("not found") or made one of its own
+// there ("not empty").
+bool ExplainedByAnotherRun(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_DIR_NOT_EMPTY;
+}
+
+// Whose entries are removed: the run's own (every failure is one), or what
+// ended runs left in the shared base (where other runs sweep too).
+enum class Owner { kThisRun, kShared };
+
+void ReportRemovalFailure(Owner owner) {
+  if (owner == Owner::kShared && ExplainedByAnotherRun(::GetLastError())) return;
+  ReportFailedJunctionRemoval();
+}
+
 // Removes an entry that is not a plain directory: a file is deleted, a
 // junction (a directory to the system) removed without entering it. A
 // failure is reported with the reason its deletion failed.
-void RemoveEntry(const std::wstring& path) {
+void RemoveEntry(const std::wstring& path, Owner owner) {
   if (DeleteFileAt(path)) return;
   const DWORD error = ::GetLastError();
   if (RemoveDirectoryAt(path)) return;
   if (::GetLastError() == ERROR_DIRECTORY) ::SetLastError(error);
-  ReportFailedJunctionRemoval();
+  ReportRemovalFailure(owner);
 }
 
 // Removes `dir` and everything below it: plain directories are emptied and
 // removed, every other entry goes through RemoveEntry.
-void RemoveTree(const std::wstring& dir) {
+void RemoveTree(const std::wstring& dir, Owner owner) {
   for (const auto& [path, is_directory] : EntriesOf(dir)) {
     if (is_directory) {
-      RemoveTree(path);
+      RemoveTree(path, owner);
     } else {
-      RemoveEntry(path);
+      RemoveEntry(path, owner);
     }
   }
-  if (!RemoveDirectoryAt(dir)) ReportFailedJunctionRemoval();
+  if (!RemoveDirectoryAt(dir)) ReportRemovalFailure(owner);
 }
 
 void ResetOnFatalError(void* directory) { static_cast<RunDirectory*>(directory)->Reset(); }
@@ -60,6 +78,8 @@ void ResetOnFatalError(void* directory) { static_cast<RunDirectory*>(directory)-
 
 bool RunDirectory::Make(const std::wstring& base) {
   Reset();
+  // An interrupt from here on ends the run once what it made is removed.
+  EndRunOnInterrupt();
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < 5; ++attempt) {
     // A name no run has, not a secret: the lock and the directory are made
@@ -88,7 +108,7 @@ bool RunDirectory::Make(const std::wstring& base) {
 void RunDirectory::Reset() {
   if (path_.empty()) return;
   SetFatalErrorCleanup(nullptr, nullptr);
-  RemoveTree(path_);
+  RemoveTree(path_, Owner::kThisRun);
   lock_.reset();
   DeleteFileAt(path_ + kRunLockSuffix);
   RemoveDirectoryAt(ParentPathOf(path_));  // the base, once no run is left in it
@@ -108,18 +128,19 @@ void SweepEndedRuns(const std::wstring& base) {
         // A lock can be deleted only once its run has ended; its directory,
         // if any, is then removed with it.
         const std::wstring dir = path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix));
-        if (DeleteFileAt(path) && IsExistingDirectory(dir)) RemoveTree(dir);
+        if (DeleteFileAt(path) && IsExistingDirectory(dir)) RemoveTree(dir, Owner::kShared);
       } else {
-        RemoveEntry(path);  // a junction of the layout without run directories, or a stray file
+        RemoveEntry(path, Owner::kShared);  // a junction of the layout without run directories, or a stray file
       }
       continue;
     }
     // The lock is made before the directory and deleted after it: a
     // directory whose lock is gone (or never came) has no owner left. One
     // whose lock stands is left to the lock's turn above.
-    if (!IsExistingFile(path + kRunLockSuffix) && IsExistingDirectory(path)) RemoveTree(path);
+    if (!IsExistingFile(path + kRunLockSuffix) && IsExistingDirectory(path)) RemoveTree(path, Owner::kShared);
   }
-  if (!RemoveDirectoryAt(base) && ::GetLastError() != ERROR_DIR_NOT_EMPTY) ReportFailedJunctionRemoval();
+  // The base stays for whichever run empties it last.
+  if (!RemoveDirectoryAt(base)) ReportRemovalFailure(Owner::kShared);
 }
 
 }  // namespace wharf::launcher

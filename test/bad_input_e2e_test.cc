@@ -49,6 +49,8 @@ TEST_F(BadInputTest, LaunchDataRows) {
 TEST_F(BadInputTest, ManifestRows) {
   const std::wstring exe = WriteTarget(L"app.exe", Python());
   const std::string main = ToUtf8(L" " + tmp().path() + L"\\app.py");
+  std::string manifest_path = ToUtf8(tmp().path() + L"\\app.exe.runfiles_manifest");
+  for (char& c : manifest_path) c = c == '\\' ? '/' : c;
   const std::string rlocation_failed =
       LauncherErrorLine("Rlocation failed on ws/pkg/app.py, path doesn't exist in MANIFEST file");
   const struct {
@@ -65,7 +67,12 @@ TEST_F(BadInputTest, ManifestRows) {
        LauncherErrorLine("Wrong MANIFEST format at line: ws/pkg/app.py")},
       {"1 MB line", "ws/big " + std::string(1 << 20, 'x') + "\nws/pkg/app.py" + main + "\n", 0, ""},
       {"invalid UTF-8 runfile path", "ws/pkg/app.py\xff" + main + "\n", 1, rlocation_failed},
-      {"invalid UTF-8 real path", "ws/pkg/app.py" + main + "\xff\n", 0, ""},
+      // A line looked up must be UTF-8 (read with a replacement character,
+      // the path would name nothing); lines not looked up may hold anything.
+      {"invalid UTF-8 real path", "x \xff\nws/pkg/app.py" + main + "\xff\n", 1,
+       LauncherErrorLine("Line 2 of the MANIFEST file " + manifest_path + " is not valid UTF-8: ws/pkg/app.py" + main +
+                         "\xEF\xBF\xBD")},
+      {"invalid UTF-8 elsewhere", "x \xff\xC0\xED\xA0\x80\nws/pkg/app.py" + main + "\n", 0, ""},
   };
   for (const auto& c : cases) {
     tmp().Write(L"app.exe.runfiles_manifest", c.manifest);
@@ -74,7 +81,7 @@ TEST_F(BadInputTest, ManifestRows) {
     EXPECT_EQ(r.exit_code, c.status) << c.row << r.err;
     EXPECT_EQ(r.err, c.err) << c.row;
   }
-  EXPECT_EQ(Report().crt_args.at(1), tmp().path() + L"\\app.py\uFFFD");  // the last row ran
+  EXPECT_EQ(Report().crt_args.at(1), tmp().path() + L"\\app.py");  // the last row ran
 }
 
 TEST_F(BadInputTest, LongValuesAndPaths) {

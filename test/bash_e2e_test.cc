@@ -1,6 +1,8 @@
 // Shell-script targets: bash resolution, PATH, and the exact command line.
 #include <windows.h>
 
+#include <optional>
+
 #include "test/launcher_fixture.h"
 #include "test/shell_rules.h"
 
@@ -88,27 +90,68 @@ TEST_F(BashTest, LongArgumentsArriveWholeOrAreRefused) {
   EXPECT_FALSE(PathExists(report_path()));
 }
 
-TEST_F(BashTest, BareNameUsesTheSystemSearchAndLeavesPath) {
-  const std::wstring path = tmp().path() + L"\\tools dir;C:\\windows\\system32";
-  for (const wchar_t* bare : {L"bash", L"bash.exe", L"bash.EXE"}) {
-    const RunResult r = RunTarget(Target(bare), {}, {{L"PATH", path}});
-    ASSERT_EQ(r.exit_code, 0u) << r.err;
-    const ProbeReport report = Report();
-    EXPECT_EQ(report.command_line.rfind(L"\"bash.exe\" -c ", 0), 0u);
-    EXPECT_EQ(report.Env(L"PATH"), path);
-  }
-  // A bash.exe in the working directory is found there: its directory, not
-  // its name, goes in front of PATH.
+TEST_F(BashTest, BareNameIsFoundOnPathAloneAndLeavesPath) {
+  // Planted where the system's own search would look first: the working
+  // directory and the launcher's directory. Neither is asked.
   const std::wstring work = tmp().Make(L"work");
   CreateDirectoryW(work.c_str(), nullptr);
   CopyFileTo(bash_, work + L"\\bash.exe");
-  const RunResult here = RunTarget(Target(L"bash.exe"), {}, {{L"PATH", path}}, work);
-  ASSERT_EQ(here.exit_code, 0u) << here.err;
-  EXPECT_EQ(Report().Env(L"PATH"), Lower(work) + L";" + path);
+  CopyFileTo(bash_, tmp().path() + L"\\bash.exe");
+  const std::wstring path = L"\"" + tmp().path() + L"\\nowhere\";;" + tmp().path() + L"\\tools dir;C:\\windows\\system32";
+  for (const wchar_t* bare : {L"bash", L"bash.exe", L"bash.EXE"}) {
+    const RunResult r = RunTarget(Target(bare), {}, {{L"Path", path}}, work);
+    ASSERT_EQ(r.exit_code, 0u) << r.err;
+    const ProbeReport report = Report();
+    EXPECT_EQ(report.command_line.rfind(L"\"" + bash_ + L"\" -c ", 0), 0u) << ToUtf8(report.command_line);
+    EXPECT_EQ(report.Env(L"PATH"), path);  // its directory is on it already
+  }
+  // Nothing on PATH: nothing runs, and the message says what was looked for where.
+  const struct {
+    std::optional<std::wstring> path;
+    std::string err;
+  } missing[] = {
+      {L".;.\\;..\\work;work", "Cannot find bash.exe in any directory on PATH: .;.\\;..\\work;work"},
+      {L"", "Cannot find bash.exe: PATH is empty or not set"},
+      {std::nullopt, "Cannot find bash.exe: PATH is empty or not set"},
+  };
+  for (const auto& m : missing) {
+    const RunResult r = RunTarget(Target(L"bash"), {}, {{L"PATH", m.path}}, work);
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_EQ(r.err, LauncherErrorLine(m.err));
+    EXPECT_FALSE(PathExists(report_path()));
+  }
   // "BASH" is looked up in the MANIFEST, which does not list it.
   const RunResult cased = RunTarget(Target(L"BASH"));
   EXPECT_EQ(cased.exit_code, 1u);
   EXPECT_EQ(cased.err, LauncherErrorLine("Rlocation failed on BASH, path doesn't exist in MANIFEST file"));
+}
+
+TEST_F(BashTest, ANamedBashThatIsMissingIsAnError) {
+  // Listed in the MANIFEST, or absolute, but not there: no other bash runs.
+  tmp().Write(L"app.exe.runfiles_manifest",
+              ToUtf8(L"ws/bin/bash.exe " + tmp().path() + L"\\gone\\bash.exe\nws/t.sh " + script_ + L"\n"));
+  const std::wstring path = tmp().path() + L"\\tools dir";
+  const struct {
+    std::wstring value, resolved;
+  } cases[] = {
+      {L"ws/bin/bash.exe", tmp().path() + L"\\gone\\bash.exe"},
+      {tmp().path() + L"\\tools dir", tmp().path() + L"\\tools dir"},  // a directory
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunTarget(Target(c.value), {}, {{L"PATH", path}});
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_EQ(r.err, LauncherErrorLine("The interpreter bash_bin_path=" + ToUtf8(c.value) + " resolves to " +
+                                       ToUtf8(c.resolved) + ", which is not an existing file"));
+    EXPECT_FALSE(PathExists(report_path()));
+  }
+}
+
+TEST_F(BashTest, ABashFoundAsAFileLeadsPathWithoutAnEmptyElement) {
+  for (const std::optional<std::wstring>& path : {std::optional<std::wstring>(L""), std::optional<std::wstring>()}) {
+    const RunResult r = RunTarget(Target(bash_), {}, {{L"PATH", path}});
+    ASSERT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(Report().Env(L"PATH"), tmp().path() + L"\\tools dir");
+  }
 }
 
 TEST_F(BashTest, PrintFlagReachesTheScriptAndExitCodesPass) {

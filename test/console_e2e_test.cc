@@ -28,13 +28,19 @@ class ConsoleTest : public LauncherTest {
     // The probe writes "ready" once its handler is in place, and the launcher
     // put its own in place before the probe ran: no wait is needed.
     EXPECT_NE(ReadIfExists(pid_file).find("ready"), std::string::npos);
+    const uint32_t code = InterruptAndWait(launcher);
+    EXPECT_NE(ReadIfExists(pid_file).find("interrupted"), std::string::npos) << ReadIfExists(pid_file);
+    return code;
+  }
+  // Sends Ctrl-C to the console, waits for `launcher` (closing it) and
+  // returns its exit code (0xDEAD if it did not end).
+  static uint32_t InterruptAndWait(HANDLE launcher) {
     GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     const bool ended = WaitForSingleObject(launcher, 20000) == WAIT_OBJECT_0;
     DWORD code = 0xDEAD;
     if (ended) GetExitCodeProcess(launcher, &code);
     if (!ended) TerminateProcess(launcher, 0xDEAD);
     CloseHandle(launcher);
-    EXPECT_NE(ReadIfExists(pid_file).find("interrupted"), std::string::npos) << ReadIfExists(pid_file);
     return code;
   }
   static std::string ReadIfExists(const std::wstring& path) {
@@ -63,6 +69,36 @@ TEST_F(ConsoleTest, AnInterruptedJavaRunStillDeletesItsClasspathJar) {
     EXPECT_EQ(name.find(L"classpath.jar"), std::wstring::npos) << ToUtf8(name);
     EXPECT_NE(name, L"app.exe.j");
   }
+}
+
+TEST_F(ConsoleTest, AnInterruptBeforeTheJvmStartsEndsTheRunAndLeavesNothing) {
+  const std::wstring java = InstallProbe(L"jdk\\java.exe");
+  // A class path long enough that the run is still writing its jar when the
+  // interrupt comes.
+  std::wstring class_path;
+  for (int i = 0; i < 100000; ++i) class_path += L"lib/e" + std::to_wstring(i) + L".jar;";
+  const std::wstring exe = WriteTarget(L"app.exe", {{"binary_type", L"Java"},
+                                                    {"workspace_name", L"ws"},
+                                                    {"symlink_runfiles_enabled", L"0"},
+                                                    {"java_bin_path", java},
+                                                    {"java_start_class", L"Main"},
+                                                    {"classpath", class_path},
+                                                    {"jvm_flags", L""}});
+  const std::wstring report = tmp().path() + L"\\report";
+  const std::wstring base = tmp().path() + L"\\app.exe.j";
+  HANDLE launcher = StartCommandLine(L"\"" + exe + L"\" --classpath_limit=0",
+                                     {{L"PROBE_REPORT", report}, {L"PROBE_CTRL_C_EXIT", L"42"},
+                                      {L"RUNFILES_DIR", std::nullopt}, {L"RUNFILES_MANIFEST_FILE", std::nullopt}});
+  // As soon as the run has made its lock, before its JVM can start.
+  bool made = false;
+  for (int i = 0; i < 20000 && !made && WaitForSingleObject(launcher, 0) == WAIT_TIMEOUT; ++i) {
+    made = !ListDirectory(base).empty();
+  }
+  const uint32_t code = InterruptAndWait(launcher);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(code, 0xC000013Au);  // as any console program Ctrl-C ends
+  EXPECT_FALSE(PathExists(report));  // the JVM never ran
+  EXPECT_FALSE(PathExists(base)) << (PathExists(base) ? ToUtf8(ListDirectory(base).front()) : "");
 }
 
 }  // namespace

@@ -8,6 +8,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf 'ws/app.py C:\\x\\app.py\n' >app.exe.runfiles_manifest
+# The bare name is looked up on PATH (WINEPATH puts bin/ on it): any file
+# will do, since the command is printed, not run.
+mkdir bin && : >bin/python.exe
+export WINEPATH="Z:${work//\//\\}\\bin"
 "$launchdata" write "$launcher" app.exe binary_type=Python workspace_name=ws symlink_runfiles_enabled=0 \
   python_bin_path=python python_file_short_path=app.py
 loaded="$(WINEDEBUG=+loaddll wine app.exe --print_launcher_command 2>&1 >/dev/null |

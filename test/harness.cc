@@ -265,11 +265,12 @@ Started StartWith(const std::wstring& command_line, const EnvChanges& env, const
 }  // namespace
 
 RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env,
-                         const std::wstring& cwd, const BeforeResume& before) {
+                         const std::wstring& cwd, const BeforeResume& before, bool no_input) {
   TempDir streams;
   const std::wstring out_path = streams.path() + L"\\out";
   const std::wstring err_path = streams.path() + L"\\err";
-  Started child = StartWith(command_line, env, cwd, InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
+  Started child = StartWith(command_line, env, cwd,
+                            no_input ? cobalt_util::ScopedFileHandle() : InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
                             InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS),
                             InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS), before != nullptr);
   if (before) {
@@ -330,6 +331,8 @@ ProbeReport ReadProbeReport(const std::wstring& path) {
       report.argv_args.push_back(value);
     } else if (name == "cwd") {
       report.cwd = value;
+    } else if (name == "stdin") {
+      report.stdin_read = value;
     } else if (name == "env") {
       const size_t eq = value.find(L'=', 1);
       if (eq != std::wstring::npos) report.env[Upper(value.substr(0, eq))] = value.substr(eq + 1);

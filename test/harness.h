@@ -73,9 +73,11 @@ using BeforeResume = std::function<void(void* process)>;
 /// program runs (ERROR_INTERNAL_ERROR): starts are tried again on it.
 constexpr uint32_t kWineStartFailure = 1359;
 
-/// Runs `command_line` with standard output and error sent to files.
+/// Runs `command_line` with standard output and error sent to files, and
+/// standard input from NUL (or none at all: `no_input`).
 RunResult RunCommandLine(const std::wstring& command_line, const EnvChanges& env = {},
-                         const std::wstring& cwd = L"", const BeforeResume& before = nullptr);
+                         const std::wstring& cwd = L"", const BeforeResume& before = nullptr,
+                         bool no_input = false);
 /// Starts `command_line` with its standard streams on NUL and returns its
 /// process handle, which the caller closes.
 void* StartCommandLine(const std::wstring& command_line, const EnvChanges& env = {});
@@ -91,6 +93,7 @@ struct ProbeReport {
   std::vector<std::wstring> argv_args;
   std::wstring cwd;
   std::map<std::wstring, std::wstring> env;  // names upper-cased
+  std::wstring stdin_read;  // what PROBE_READ_STDIN saw
   /// The value of an environment variable, or nullopt.
   std::optional<std::wstring> Env(const std::wstring& name) const;
 };

@@ -94,8 +94,11 @@ TEST_F(JavaTest, JvmArgumentsInOrder) {
 TEST_F(JavaTest, DebuggerDefaultsAndTemporaryDirectory) {
   const std::wstring exe = Target({{"jvm_flags", L""}});
   const std::wstring file = tmp().Write(L"a-file", "x");
+  // TEST_TMPDIR only adds a flag: a value that names no directory, or has no
+  // Windows form, is passed over.
   for (const auto& tmpdir : {std::optional<std::wstring>(file), std::optional<std::wstring>(tmp().path() + L"\\missing"),
-                             std::optional<std::wstring>()}) {
+                             std::optional<std::wstring>(), std::optional<std::wstring>(L"/tmp"),
+                             std::optional<std::wstring>(L"Z:t"), std::optional<std::wstring>(L"\\\\server\\share")}) {
     const RunResult r = RunTarget(exe, {L"--debug"},
                                   {{L"TEST_TMPDIR", tmpdir}, {L"PERSISTENT_TEST_RUNNER", L"TRUE"},
                                    {L"JAVA_RUNFILES", L"c:\\given"}});
@@ -224,11 +227,48 @@ TEST_F(JavaTest, ARelativeEntryIsADirectoryWhereTheJarResolvesIt) {
   const std::wstring work = tmp().Make(L"work");
   CreateDirectoryW(work.c_str(), nullptr);
   CreateDirectoryW((work + L"\\here").c_str(), nullptr);
-  tmp().Write(L"app.exe.runfiles_manifest", "ws/beside beside\nws/here here\n");
-  const RunResult r = RunTarget(Target({{"classpath", L"beside;here"}}), {L"--classpath_limit=0"},
+  CreateDirectoryW((tmp().path() + L"\\dotted").c_str(), nullptr);
+  tmp().Write(L"app.exe.runfiles_manifest", "ws/beside beside\nws/here here\nws/dot .\\dotted\\\nws/self .\n");
+  const RunResult r = RunTarget(Target({{"classpath", L"beside;here;dot;self"}}), {L"--classpath_limit=0"},
                                 {{L"PROBE_CLASSPATH_COPY", jar_copy()}}, work);
   ASSERT_EQ(r.exit_code, 0u) << r.err;
-  EXPECT_EQ(JarManifest(), "Manifest-Version: 1.0\r\nClass-Path: ../../beside/ ../../here\r\n");
+  // One "/" ends a directory's URL, and none holds a "." segment.
+  EXPECT_EQ(JarManifest(), "Manifest-Version: 1.0\r\nClass-Path: ../../beside/ ../../here ../../dotted/ ../../\r\n");
+}
+
+TEST_F(JavaTest, AnEntryWithAnEmptyRealPathIsLeftOut) {
+  // How a build lists an empty file: as a class-path element it would be the
+  // working directory, as a URL the launcher's directory.
+  const std::wstring jar = tmp().Write(L"lib\\x.jar", "PK");
+  tmp().Write(L"app.exe.runfiles_manifest", ToUtf8(L"ws/a/x.jar " + jar + L"\nws/b/y.jar \n"));
+  const RunResult below = RunTarget(Target());
+  ASSERT_EQ(below.exit_code, 0u) << below.err;
+  EXPECT_EQ(Report().crt_args.at(2), jar);
+  const RunResult past = RunTarget(Target(), {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
+  ASSERT_EQ(past.exit_code, 0u) << past.err;
+  EXPECT_EQ(JarManifest(), "Manifest-Version: 1.0\r\nClass-Path: ../../lib/x.jar\r\n");
+}
+
+TEST_F(JavaTest, ARunDoesNotReportWhatAnotherRunExplains) {
+  // Another run listing the base holds it open: the base cannot go, and
+  // that is no failure of this run's. The run that empties it last removes it.
+  const std::wstring exe = Target();
+  const std::wstring base = tmp().path() + L"\\app.exe.j";
+  CreateDirectoryW(base.c_str(), nullptr);
+  WIN32_FIND_DATAW data;
+  HANDLE listing = FindFirstFileW((base + L"\\*").c_str(), &data);
+  ASSERT_NE(listing, INVALID_HANDLE_VALUE);
+  HANDLE opened = CreateFileW(base.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const RunResult during = RunTarget(exe, {L"--classpath_limit=0"});
+  FindClose(listing);
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+  EXPECT_EQ(during.exit_code, 0u);
+  EXPECT_EQ(during.err, "");
+  const RunResult after = RunTarget(exe, {L"--classpath_limit=0"});
+  EXPECT_EQ(after.exit_code, 0u);
+  EXPECT_EQ(after.err, "");
+  EXPECT_FALSE(PathExists(base));
 }
 
 TEST_F(JavaTest, StandardOutputHoldsOnlyWhatTheProgramWrote) {

@@ -103,6 +103,7 @@ struct CommandCase {
   std::wstring real_dir;   // the launcher's directory with links resolved, below the case's
   std::wstring manifest;   // "runfile real-path" lines, or none: a runfiles directory
   bool past_limit;
+  std::wstring class_path = L";classes;;";
 };
 
 std::vector<CommandCase> CommandCases(const std::wstring& work) {
@@ -114,6 +115,11 @@ std::vector<CommandCase> CommandCases(const std::wstring& work) {
       {L"link", L"via\\app.exe", L"real\\a\\b", L"ws/classes " + work + L"\\link\\lib\\classes\n", true},
       // A ";" in the launcher's name and in an entry's real path.
       {L"semicolon", L"semi;colon.exe", L"", L"ws/classes " + work + L"\\semicolon\\odd;dir\n", true},
+      // An entry whose real path is empty (an empty file): no element on
+      // the command line, no URL in the jar.
+      {L"empty", L"app.exe", L"", L"ws/classes " + work + L"\\empty\\classes\nws/nothing \n", false, L"classes;nothing"},
+      {L"emptyjar", L"app.exe", L"", L"ws/classes " + work + L"\\emptyjar\\classes\nws/nothing \n", true,
+       L"classes;nothing"},
   };
 }
 
@@ -130,7 +136,7 @@ int ExportCommands(const std::wstring& work) {
                             {"symlink_runfiles_enabled", L"0"},
                             {"java_bin_path", ProbeExe()},
                             {"java_start_class", L"Main"},
-                            {"classpath", L";classes;;"},
+                            {"classpath", c.class_path},
                             {"jvm_flags", L"\t-Da=1\t\t-Db=2\t"}});
     std::vector<std::wstring> args = {L"--jvm_flag=", L"--jvm_flags=-Dd=4  ", L"x", L""};
     if (c.past_limit) args.insert(args.begin(), L"--classpath_limit=0");

@@ -41,13 +41,15 @@ javac -d "$work/jars/hello/app.exe.runfiles/ws/classes" "$work/src/Hello.java"
 # Where each command case finds Main; the decoy Helper stands in the working
 # directory java is started from.
 c="$work/commands"
-mkdir -p "$c/below" "$c/past" "$c/link/real/a/b" "$c/link/lib" "$c/semicolon" "$c/elsewhere"
+mkdir -p "$c/below" "$c/past" "$c/link/real/a/b" "$c/link/lib" "$c/semicolon" "$c/elsewhere" "$c/empty" "$c/emptyjar"
 ln -s real/a/b "$c/link/via"
 for dir in "$c/below/app.exe.runfiles/ws/classes" "$c/past/app.exe.runfiles/ws/classes" \
-  "$c/link/lib/classes" "$c/semicolon/odd;dir"; do
+  "$c/link/lib/classes" "$c/semicolon/odd;dir" "$c/empty/classes" "$c/emptyjar/classes"; do
   javac -d "$dir" "$work/src/Main.java"
 done
 javac -d "$c/elsewhere" "$work/src/Helper.java"
+# A decoy in the launcher's directory too, where a URL of an empty path leads.
+javac -d "$c/emptyjar" "$work/src/Helper.java"
 
 wine "$export_exe" "Z:${work//\//\\}"
 
@@ -63,13 +65,13 @@ echo "a class loaded through a directory entry: passed"
 # class path's ";" is Linux's ":" (an empty element stays empty).
 linux_path() { local p="${1#[Zz]:}"; echo "${p//\\//}"; }
 passed=0 failed=0
-for case in below past link semicolon; do
+for case in below past link semicolon empty emptyjar; do
   args=()
   while IFS= read -r -d '' arg; do args+=("$arg"); done <"$c/$case/args"
   [ "${args[0]}" = -classpath ] || { echo "FAIL $case: no -classpath first: ${args[*]}"; exit 1; }
   IFS=';' read -r -a elements <<<"${args[1]};"  # the ";" keeps a trailing empty element
   mapped=()
-  for e in "${elements[@]}"; do mapped+=("$([ -n "$e" ] && linux_path "$e")"); done
+  for e in "${elements[@]}"; do mapped+=("$([ -z "$e" ] || linux_path "$e")"); done
   args[1]="$(IFS=:; echo "${mapped[*]}")"
   got="$(cd "$c/elsewhere" && java "${args[@]}" 2>&1)" || true
   expected="a=1 b=2 c=3 d=4 no Helper args=x,"

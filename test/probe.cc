@@ -14,6 +14,8 @@
 //   PROBE_CTRL_C_EXIT  on Ctrl-C or Ctrl-Break, exit with this code
 //   PROBE_ECHO     when set, print the command line, the arguments and the
 //                  RUNFILES_* variables to standard output, for people
+//   PROBE_READ_STDIN  when set, read standard input once and report how
+//                  that went ("stdin": "data", "end" or "failed")
 //   PROBE_CLASSPATH_COPY  started as java ("-classpath" first), copy the
 //                  file the class path names (a classpath jar) here
 // A report is a sequence of records "NAME LENGTH\n" + LENGTH bytes + "\n".
@@ -153,6 +155,12 @@ int wmain(int argc, wchar_t** argv) {
   if (argc > 2 && std::wstring(argv[1]) == L"-classpath" && GetVar(L"PROBE_CLASSPATH_COPY", &value) &&
       !WriteWholeFile(value, ReadWholeFile(argv[2]))) {
     status = 98;
+  }
+  if (GetVar(L"PROBE_READ_STDIN", &value)) {
+    char byte = 0;
+    DWORD read = 0;
+    const BOOL ok = ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr);
+    Record(&report, "stdin", !ok ? L"failed" : read == 0 ? L"end" : L"data");
   }
   if (GetVar(L"PROBE_REPORT", &value)) WriteWholeFile(value, report);
   if (GetVar(L"PROBE_ECHO", &value)) {

@@ -22,12 +22,18 @@ class PythonTest : public LauncherTest {
 };
 
 TEST_F(PythonTest, InterpreterResolution) {
-  // A bare name is left to the system's search (the probe's directory is on PATH).
-  const EnvChanges on_path = {{L"PATH", tmp().path() + L"\\bin;C:\\windows\\system32"}};
+  // A bare name is looked up along PATH alone and started by its full path:
+  // the copies planted in the working directory and beside the launcher,
+  // where the system's own search would look first, are never run.
+  const std::wstring work = tmp().Make(L"work");
+  CreateDirectoryW(work.c_str(), nullptr);
+  CopyFileTo(python_, work + L"\\python.exe");
+  CopyFileTo(python_, tmp().path() + L"\\python.exe");
+  const EnvChanges on_path = {{L"PATH", L"\"" + tmp().path() + L"\\bin\";C:\\windows\\system32"}};
   for (const wchar_t* bare : {L"python", L"python.exe", L"python.EXE"}) {
-    const RunResult r = RunTarget(WriteTarget(L"bare.exe", Keys(bare)), {}, on_path);
+    const RunResult r = RunTarget(WriteTarget(L"bare.exe", Keys(bare)), {}, on_path, work);
     ASSERT_EQ(r.exit_code, 0u) << r.err;
-    EXPECT_EQ(Report().command_line.rfind(L"\"python.exe\" ", 0), 0u) << ToUtf8(Report().command_line);
+    EXPECT_EQ(Report().command_line.rfind(L"\"" + python_ + L"\" ", 0), 0u) << ToUtf8(Report().command_line);
   }
   // An absolute path is used as it is.
   EXPECT_EQ(RunTarget(WriteTarget(L"abs.exe", Keys(python_))).exit_code, 0u);
@@ -74,16 +80,45 @@ TEST_F(PythonTest, HardArgumentsArriveOneForOne) {
 }
 
 TEST_F(PythonTest, MissingInterpreter) {
-  const std::wstring exe = WriteTarget(L"app.exe", Keys(L"python"));
-  const RunResult r = RunTarget(exe, {L"x"}, {{L"PATH", tmp().path() + L"\\nowhere"}});
-  EXPECT_EQ(r.exit_code, 2u);
-  std::wstring main_file = Lower(tmp().path() + L"\\app.exe.runfiles");
-  EXPECT_EQ(r.err, LauncherErrorLine("Cannot launch process: \"python.exe\" " + ToUtf8(main_file) +
-                                     "/ws/app.py x\nReason: (error: 2): " + SystemText(2)));
-  // The system's text ends the message: one line end after it, nothing more.
-  const std::string end = "x\r\nReason: (error: 2): File not found.\r\n";
-  ASSERT_GE(r.err.size(), end.size());
-  EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end);
+  // A named interpreter that is not there, in each form: nothing else runs
+  // in its place (a python.exe stands on PATH).
+  const std::wstring gone = tmp().path() + L"\\gone\\python.exe";
+  tmp().Write(L"app.exe.runfiles_manifest",
+              ToUtf8(L"ws/py/python.exe " + gone + L"\nws/empty \nws/app.py " + tmp().path() + L"\\app.py\n"));
+  const EnvChanges on_path = {{L"PATH", tmp().path() + L"\\bin"}};
+  const struct {
+    std::wstring value, resolved;
+  } named[] = {
+      {gone, gone},
+      {L"ws/py/python.exe", gone},
+      {L"ws/empty", L""},
+      {L"C:\\", L"C:\\"},
+  };
+  for (const auto& c : named) {
+    const RunResult r = RunTarget(WriteTarget(L"app.exe", Keys(c.value)), {L"x"}, on_path);
+    EXPECT_EQ(r.exit_code, 1u) << ToUtf8(c.value);
+    EXPECT_EQ(r.err, LauncherErrorLine("The interpreter python_bin_path=" + ToUtf8(c.value) + " resolves to " +
+                                       ToUtf8(c.resolved) + ", which is not an existing file"));
+    EXPECT_FALSE(PathExists(report_path()));
+  }
+  // A bare name that PATH does not lead to.
+  const std::wstring nowhere = tmp().path() + L"\\nowhere";
+  const RunResult r = RunTarget(WriteTarget(L"app.exe", Keys(L"python")), {L"x"}, {{L"PATH", nowhere}});
+  EXPECT_EQ(r.exit_code, 1u);
+  EXPECT_EQ(r.err, LauncherErrorLine("Cannot find python.exe in any directory on PATH: " + ToUtf8(nowhere)));
+}
+
+TEST_F(PythonTest, AnInterpreterThatCannotStart) {
+  // Found, but not a program: the system's error code is the status, and its
+  // text ends the message (one line end after it, nothing more).
+  const std::wstring bad = tmp().Write(L"bad\\python.exe", "not a program");
+  const RunResult r = RunTarget(WriteTarget(L"app.exe", Keys(bad)), {L"x"});
+  ASSERT_NE(r.exit_code, 0u);
+  const std::wstring main_file = Lower(tmp().path() + L"\\app.exe.runfiles") + L"/ws/app.py";
+  EXPECT_EQ(r.err, LauncherErrorLine("Cannot launch process: \"" + ToUtf8(bad) + "\" " + ToUtf8(main_file) +
+                                     " x\nReason: (error: " + std::to_string(r.exit_code) + "): " +
+                                     SystemText(r.exit_code)));
+  EXPECT_EQ(r.err.substr(r.err.size() - 3), ".\r\n");
 }
 
 TEST_F(PythonTest, CommandLineLimit) {
@@ -155,6 +190,48 @@ TEST_F(PythonTest, StandardOutputThroughAPipe) {
   for (int i = 0; i < 100; ++i) expected += ToUtf8(chunk);
   EXPECT_EQ(out, expected);
   EXPECT_EQ(ReadFileBytes(err_path), "to the file");
+}
+
+TEST_F(PythonTest, AChildGivenNoInputReadsNone) {
+  // Started with no standard input at all: the child's read ends at once (a
+  // windowed launcher once handed it a hidden console's input, which waits).
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
+  DeleteFileW(report_path().c_str());
+  const RunResult r = RunCommandLine(L"\"" + exe + L"\"",
+                                     {{L"PROBE_REPORT", report_path()}, {L"PROBE_READ_STDIN", L"1"},
+                                      {L"RUNFILES_DIR", std::nullopt}, {L"RUNFILES_MANIFEST_FILE", std::nullopt}},
+                                     L"", nullptr, /*no_input=*/true);
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  const std::wstring seen = Report().stdin_read;
+  EXPECT_TRUE(seen == L"end" || seen == L"failed") << ToUtf8(seen);
+}
+
+TEST_F(PythonTest, PrintingIntoAClosedPipeFails) {
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
+  SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &sa, 0));
+  CloseHandle(read_end);  // nobody reads: every write fails
+  const std::wstring err_path = tmp().path() + L"\\err";
+  HANDLE err = CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = write_end;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi = {};
+  std::wstring line = L"\"" + exe + L"\" --print_launcher_command";
+  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+  CloseHandle(write_end);
+  CloseHandle(err);
+  WaitForSingleObject(pi.hProcess, 60000);
+  DWORD code = 0xDEAD;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ(code, 1u);
+  EXPECT_EQ(ReadFileBytes(err_path).rfind("LAUNCHER ERROR: Cannot write to standard output: (error: ", 0), 0u)
+      << ReadFileBytes(err_path);
 }
 
 TEST_F(PythonTest, PrintLauncherCommand) {

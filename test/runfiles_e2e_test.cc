@@ -77,11 +77,14 @@ TEST_F(RunfilesTest, DirectoryWithoutManifest) {
   // The interpreter is found as a file under the runfiles directory.
   const std::wstring root = Lower(tmp().path() + L"\\Out\\App.exe.runfiles");
   tmp().Write(L"Out\\App.exe.runfiles\\ws\\tools\\python.exe", ReadFileBytes(ProbeExe()));
-  const RunResult r = RunTarget(exe, {}, {{L"RUNFILES_MANIFEST_ONLY", L"inherited"}});
+  // A parent's variables of the other way (its MANIFEST is not there) do
+  // not reach the child.
+  const RunResult r = RunTarget(exe, {}, {{L"RUNFILES_MANIFEST_ONLY", L"1"},
+                                          {L"RUNFILES_MANIFEST_FILE", tmp().path() + L"\\gone\\MANIFEST"}});
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   const ProbeReport report = Report();
   EXPECT_EQ(report.Env(L"RUNFILES_DIR"), root);
-  EXPECT_EQ(report.Env(L"RUNFILES_MANIFEST_ONLY"), L"inherited");  // left alone
+  EXPECT_EQ(report.Env(L"RUNFILES_MANIFEST_ONLY"), std::nullopt);
   EXPECT_EQ(report.Env(L"RUNFILES_MANIFEST_FILE"), std::nullopt);
   EXPECT_EQ(report.crt_args.at(0), root + L"/ws/tools/python.exe");
   EXPECT_EQ(report.crt_args.at(1), root + L"/ws/pkg/app.py");
@@ -125,6 +128,56 @@ TEST_F(RunfilesTest, RunfilesDirVariable) {
                 LauncherErrorLine("GetRunfilesDir Failed"));
 }
 
+TEST_F(RunfilesTest, TheChildIsToldAbsolutePathsOfOneWay) {
+  const std::wstring exe = Target(L"out\\app.exe");
+  const std::wstring manifest = tmp().Write(L"m\\MANIFEST", Manifest());
+  const std::wstring rooted = manifest.substr(2);  // "\\users\\...": on the current drive
+  const struct {
+    std::wstring name;
+    EnvChanges env;
+  } cases[] = {
+      {L"relative RUNFILES_MANIFEST_FILE", {{L"RUNFILES_MANIFEST_FILE", L"m\\MANIFEST"}}},
+      {L"relative RUNFILES_DIR", {{L"RUNFILES_DIR", L"m"}}},
+      {L"RUNFILES_MANIFEST_FILE without a drive", {{L"RUNFILES_MANIFEST_FILE", rooted}}},
+      {L"RUNFILES_DIR without a drive", {{L"RUNFILES_DIR", rooted.substr(0, rooted.size() - 9)}}},
+      {L"a parent's RUNFILES_DIR", {{L"RUNFILES_MANIFEST_FILE", manifest}, {L"RUNFILES_DIR", L"elsewhere"}}},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunTarget(exe, {}, c.env, tmp().path());
+    ASSERT_EQ(r.exit_code, 0u) << ToUtf8(c.name) << r.err;
+    const ProbeReport report = Report();
+    // What the launcher completed comes from the current directory, which
+    // it reads lowercased.
+    std::wstring expected = Slashes(manifest);
+    if (c.name.find(L"relative") == 0) expected = Lower(Slashes(tmp().path())) + L"/m/MANIFEST";
+    if (c.name.find(L"without a drive") != std::wstring::npos) expected[0] = Lower(expected.substr(0, 1))[0];
+    EXPECT_EQ(report.Env(L"RUNFILES_MANIFEST_FILE"), expected) << ToUtf8(c.name);
+    EXPECT_EQ(report.Env(L"RUNFILES_MANIFEST_ONLY"), L"1") << ToUtf8(c.name);
+    EXPECT_EQ(report.Env(L"RUNFILES_DIR"), std::nullopt) << ToUtf8(c.name);
+    EXPECT_EQ(report.crt_args.at(1), main_) << ToUtf8(c.name);
+  }
+}
+
+TEST_F(RunfilesTest, PrefixedNetworkPathsAreRefusedLikeNetworkPaths) {
+  // The launcher's own MANIFEST is there: it must not answer instead.
+  const std::wstring exe = Target(L"app.exe");
+  tmp().Write(L"app.exe.runfiles_manifest", Manifest());
+  const struct {
+    const wchar_t* name;
+    std::wstring value, shown;
+  } cases[] = {
+      {L"RUNFILES_MANIFEST_FILE", L"\\\\?\\UNC\\server\\share\\MANIFEST", L"\\\\?\\UNC\\server\\share\\MANIFEST"},
+      {L"RUNFILES_MANIFEST_FILE", L"\\\\server\\share\\MANIFEST", L"\\\\server\\share\\MANIFEST"},
+      {L"RUNFILES_DIR", L"\\\\?\\unc\\server\\share", L"\\\\?\\unc\\server\\share/MANIFEST"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunTarget(exe, {}, {{c.name, c.value}});
+    EXPECT_EQ(r.exit_code, 1u) << ToUtf8(c.value);
+    EXPECT_EQ(r.err, LauncherErrorLine("Couldn't convert " + ToUtf8(c.shown) +
+                                       " to absolute Windows path: network paths are unsupported"));
+  }
+}
+
 TEST_F(RunfilesTest, ManifestErrors) {
   const std::wstring exe = Target(L"app.exe");
   const std::wstring manifest_slashes = Slashes(tmp().path() + L"\\app.exe.runfiles_manifest");
@@ -147,7 +200,8 @@ TEST_F(RunfilesTest, ManifestErrors) {
   }
   // An empty MANIFEST holds no lines: the directory answers.
   tmp().Write(L"app.exe.runfiles_manifest", "");
-  EXPECT_EQ(RunTarget(exe, {}, {{L"PATH", tmp().path() + L"\\bin"}}).exit_code, 0u);
+  tmp().Write(L"app.exe.runfiles\\ws\\tools\\python.exe", ReadFileBytes(ProbeExe()));
+  EXPECT_EQ(RunTarget(exe).exit_code, 0u);
   EXPECT_EQ(Report().crt_args.at(1), Lower(tmp().path() + L"\\app.exe.runfiles") + L"/ws/pkg/app.py");
 
   // A MANIFEST that another process holds without sharing cannot be opened.

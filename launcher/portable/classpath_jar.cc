@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 
@@ -80,6 +81,9 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const st
       }
       entry = relative;
     }
+    // One "/" between segments and none at the end, no "." segment: URL
+    // resolution reads ".." segments the same way.
+    entry = cobalt_util::SimplifyPathW(entry);
     std::string encoded;
     if (!EncodeClassPathEntry(entry, &encoded)) {
       plan.error = ClassPathPlanError::kLoneSurrogate;

@@ -66,8 +66,16 @@ TEST(ClassPathJar, PlanTable) {
       {{Dir(L"c:\\out\\classes"), Dir(L"d:\\classes"), File(L"d:\\top.jar"), Dir(L"c:\\out"),
         File(L"rel/x.jar"), Dir(L"res")},
        L"c:\\out",
-       "Class-Path: classes/ app.exe.j/run/0/classes/ app.exe.j/run/0/top.jar ./ rel%2Fx.jar res/",
+       "Class-Path: classes/ app.exe.j/run/0/classes/ app.exe.j/run/0/top.jar ./ rel/x.jar res/",
        {{run + L"\\0", L"d:\\"}}},
+      // One "/" ends a directory, and no "." segment stands in a URL: the
+      // launcher's directory seen from its run directory, as an absolute
+      // entry and as relative ones.
+      {{Dir(L"c:\\out"), Dir(L"..\\..\\"), Dir(L"..\\..\\.\\dotted\\"), File(L"..\\..\\a\\.\\\\b.jar"),
+        Dir(L"c:\\")},
+       run,
+       "Class-Path: ../../ ../../ ../../dotted/ ../../a/b.jar ../../../",
+       {}},
       {{File(L"c:\\out\\my lib\\a.jar"), File(L"c:\\out\\caf\u00e9 #1%.jar")},
        L"c:\\out",
        "Class-Path: my%20lib/a.jar caf%C3%A9%20%231%25.jar",

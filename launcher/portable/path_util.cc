@@ -29,6 +29,29 @@ std::wstring WithoutExeSuffix(const std::wstring& path) {
   return HasExeSuffix(path) ? path.substr(0, path.size() - 4) : path;
 }
 
+std::vector<std::wstring> PathSearchCandidates(const std::wstring& path_value, const std::wstring& file_name) {
+  std::vector<std::wstring> candidates;
+  size_t start = 0;
+  while (start <= path_value.size()) {
+    size_t end = path_value.find(L';', start);
+    if (end == std::wstring::npos) end = path_value.size();
+    std::wstring dir;
+    for (size_t i = start; i < end; ++i) {
+      if (path_value[i] != L'"') dir.push_back(path_value[i]);
+    }
+    start = end + 1;
+    // Only a drive's root or a network share anchors an element; anything
+    // else ("", ".", "bin", "\\bin", "c:bin") depends on where the user stands.
+    const bool drive_rooted = dir.size() >= 3 && dir[1] == L':' && cobalt_util::IsAbsolutePathW(dir);
+    const bool network = dir.size() > 2 && (dir[0] == L'\\' || dir[0] == L'/') && (dir[1] == L'\\' || dir[1] == L'/');
+    if (!drive_rooted && !network) continue;
+    const wchar_t last = dir.back();
+    if (last != L'\\' && last != L'/') dir.push_back(L'\\');
+    candidates.push_back(dir + file_name);
+  }
+  return candidates;
+}
+
 RelativePathResult RelativePathFrom(const std::wstring& path, const std::wstring& base,
                                     std::wstring* result) {
   const bool path_absolute = cobalt_util::IsAbsolutePathW(path);

@@ -4,6 +4,7 @@
 #define WHARF_LAUNCHER_PORTABLE_PATH_UTIL_H_
 
 #include <string>
+#include <vector>
 
 namespace wharf::launcher {
 
@@ -18,6 +19,12 @@ bool HasExeSuffix(const std::wstring& path);
 std::wstring WithExeSuffix(const std::wstring& path);
 /// The path without a final ".exe".
 std::wstring WithoutExeSuffix(const std::wstring& path);
+
+/// Where a search along `path_value` (the value of PATH) looks for
+/// `file_name`, in order: each element joined with it. Quotes around (or in)
+/// an element are dropped; empty and relative elements are skipped, so that
+/// nothing is looked for in the working directory.
+std::vector<std::wstring> PathSearchCandidates(const std::wstring& path_value, const std::wstring& file_name);
 
 enum class RelativePathResult { kOk, kMixed, kDifferentDrives };
 /// The "..\"-steps path from directory `base` to `path` ("\" separators only).

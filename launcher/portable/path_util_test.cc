@@ -39,6 +39,22 @@ TEST(PathUtil, Components) {
   EXPECT_EQ(LastComponentOf(L"foo"), L"foo");
 }
 
+TEST(PathUtil, PathSearchLooksOnlyInAnchoredDirectories) {
+  const struct {
+    const wchar_t* path;
+    std::vector<std::wstring> candidates;
+  } cases[] = {
+      {L"C:\\py;D:/tools/;E:\\", {L"C:\\py\\python.exe", L"D:/tools/python.exe", L"E:\\python.exe"}},
+      {L"\"C:\\Program Files\\py\";c:\\a\"b\"c", {L"C:\\Program Files\\py\\python.exe", L"c:\\abc\\python.exe"}},
+      {L"\\\\server\\share\\bin;//host/s", {L"\\\\server\\share\\bin\\python.exe", L"//host/s\\python.exe"}},
+      // The working directory in every spelling, and a drive's current one.
+      {L";.;..;bin;.\\bin;\\bin;/bin;c:;c:bin;\"\";;", {}},
+      {L"", {}},
+      {L"c:\\a;;.;c:\\b", {L"c:\\a\\python.exe", L"c:\\b\\python.exe"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathSearchCandidates(c.path, L"python.exe"), c.candidates) << c.path;
+}
+
 TEST(PathUtil, RelativePaths) {
   const struct {
     const wchar_t* path;

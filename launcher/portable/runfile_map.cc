@@ -72,6 +72,23 @@ bool IsAscii(std::string_view s) {
   return (any & 0x8080808080808080ull) == 0;
 }
 
+// An escaped line's path: "\\n" is a line feed, "\\b" a backslash and, in a
+// runfile path, "\\s" a space; any other backslash stands for itself.
+std::string Unescape(std::string_view text, bool runfile_path) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '\\' && (next == 'n' || next == 'b' || (next == 's' && runfile_path))) {
+      out.push_back(next == 'n' ? '\n' : next == 'b' ? '\\' : ' ');
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 // The top bit of each byte of `x` that is zero, gathered into 8 bits.
 uint32_t ZeroBytes(uint64_t x) {
   const uint64_t high = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
@@ -136,12 +153,25 @@ bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_
       return false;
     }
     std::string_view key(data + start, space - start);
-    if (!IsAscii(key) && !cobalt_util::IsValidUtf8(key)) {
-      const std::string form = canonicalize(std::string(key));
-      canonical_.push_back({static_cast<uint32_t>(line_starts_.size()),
-                            static_cast<uint32_t>(canonical_text_.size()), static_cast<uint32_t>(form.size())});
+    const char* const line_end = data + end;
+    // An escaped line: its first space only marks it, the next one separates.
+    const char* separator = space == start ? FindByte(data + start + 1, line_end, ' ') : line_end;
+    const bool escaped = separator != line_end;
+    if (escaped || (!IsAscii(key) && !cobalt_util::IsValidUtf8(key))) {
+      std::string form = escaped ? Unescape(std::string_view(data + start + 1, separator - data - start - 1), true)
+                                 : std::string(key);
+      if (!cobalt_util::IsValidUtf8(form)) form = canonicalize(form);
+      Canonical c = {static_cast<uint32_t>(line_starts_.size()), static_cast<uint32_t>(canonical_text_.size()),
+                     static_cast<uint32_t>(form.size()), Canonical::kFromBytes, 0};
       canonical_text_ += form;
-      key = std::string_view(canonical_text_.data() + canonical_.back().offset, form.size());
+      if (escaped) {
+        const std::string value = Unescape(std::string_view(separator + 1, line_end - separator - 1), false);
+        c.value_offset = static_cast<uint32_t>(canonical_text_.size());
+        c.value_length = static_cast<uint32_t>(value.size());
+        canonical_text_ += value;
+      }
+      canonical_.push_back(c);
+      key = std::string_view(canonical_text_.data() + c.offset, c.length);
     }
     while ((static_cast<uint64_t>(start) >> 32) > first_line_above_.size()) {
       first_line_above_.push_back(static_cast<uint32_t>(line_starts_.size()));
@@ -189,22 +219,34 @@ uint64_t RunfileMap::LineStart(size_t line) const {
   return (high << 32) | line_starts_[line];
 }
 
-std::string_view RunfileMap::KeyOf(size_t line) const {
+const RunfileMap::Canonical* RunfileMap::CanonicalOf(size_t line) const {
   const auto canonical = std::lower_bound(canonical_.begin(), canonical_.end(), line,
                                             [](const Canonical& c, size_t l) { return c.line < l; });
-  if (canonical != canonical_.end() && canonical->line == line) {
-    return std::string_view(canonical_text_.data() + canonical->offset, canonical->length);
-  }
+  return canonical != canonical_.end() && canonical->line == line ? &*canonical : nullptr;
+}
+
+std::string_view RunfileMap::KeyOf(size_t line) const {
+  if (const Canonical* c = CanonicalOf(line)) return std::string_view(canonical_text_.data() + c->offset, c->length);
   const char* begin = bytes_.data() + LineStart(line);
   return std::string_view(begin, FindByte(begin, bytes_.data() + bytes_.size(), ' ') - begin);
 }
 
-std::string_view RunfileMap::ValueOf(size_t line) const {
+std::string_view RunfileMap::LineText(size_t line) const {
   const char* const end = bytes_.data() + bytes_.size();
-  const char* value = FindByte(bytes_.data() + LineStart(line), end, ' ') + 1;
-  const char* line_end = FindByte(value, end, '\n');
-  if (line_end != end && line_end > value && line_end[-1] == '\r') --line_end;
-  return std::string_view(value, line_end - value);
+  const char* begin = bytes_.data() + LineStart(line);
+  const char* line_end = FindByte(begin, end, '\n');
+  if (line_end != end && line_end > begin && line_end[-1] == '\r') --line_end;
+  return std::string_view(begin, line_end - begin);
+}
+
+std::string_view RunfileMap::ValueOf(size_t line) const {
+  const Canonical* c = CanonicalOf(line);
+  if (c != nullptr && c->value_offset != Canonical::kFromBytes) {
+    return std::string_view(canonical_text_.data() + c->value_offset, c->value_length);
+  }
+  const std::string_view text = LineText(line);
+  const size_t space = text.find(' ');
+  return text.substr(space + 1);
 }
 
 void RunfileMap::Index() const {
@@ -244,13 +286,14 @@ size_t RunfileMapTesting::Displacement(const RunfileMap& map) {
   return total;
 }
 
-bool RunfileMap::Find(std::string_view key, std::string_view* real_path) const {
+bool RunfileMap::Find(std::string_view key, std::string_view* real_path, size_t* line) const {
   if (line_starts_.empty()) return false;
   const uint32_t hash = static_cast<uint32_t>(KeyedHash(key, hash_key_));
   if (slots_.empty() && ++lookups_ <= kLookupsBeforeIndex) {
     for (size_t i = 0; i < hashes_.size(); ++i) {
       if (hashes_[i] == hash && KeyOf(i) == key) {
         *real_path = ValueOf(i);
+        if (line != nullptr) *line = i;
         return true;
       }
     }
@@ -263,6 +306,7 @@ bool RunfileMap::Find(std::string_view key, std::string_view* real_path) const {
     if (slot == 0) return false;
     if ((slot >> 32) == hash && KeyOf(LineOf(slot)) == key) {
       *real_path = ValueOf(LineOf(slot));
+      if (line != nullptr) *line = LineOf(slot);
       return true;
     }
   }

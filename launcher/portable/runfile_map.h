@@ -1,6 +1,9 @@
 // The runfiles MANIFEST: "RUNFILE_PATH REAL_PATH" lines, read in one pass
 // that checks every line and hashes its runfile path. Lookups scan those
-// hashes until enough of them are made to pay for an index. Portable code.
+// hashes until enough of them are made to pay for an index. A line that
+// starts with a space is escaped: " RUNFILE_PATH REAL_PATH" with "\s" for a
+// space (in the runfile path only), "\n" for a line feed and "\b" for a
+// backslash. Portable code.
 #ifndef WHARF_LAUNCHER_PORTABLE_RUNFILE_MAP_H_
 #define WHARF_LAUNCHER_PORTABLE_RUNFILE_MAP_H_
 
@@ -34,16 +37,23 @@ class RunfileMap {
   /// Number of distinct runfile paths.
   size_t size() const;
   /// The real path (UTF-8 bytes) of the runfile path `key` (UTF-8 bytes);
-  /// the first line of a path wins.
-  bool Find(std::string_view key, std::string_view* real_path) const;
+  /// the first line of a path wins. `line`, if given, gets that line's index.
+  bool Find(std::string_view key, std::string_view* real_path, size_t* line = nullptr) const;
+  /// The bytes of line `line` as the file holds them, without its line end.
+  std::string_view LineText(size_t line) const;
 
  private:
   friend struct RunfileMapTesting;
 
+  // The forms of a line that its bytes do not hold as they stand: a
+  // malformed runfile path's converted form, an escaped line's paths.
   struct Canonical {
+    static constexpr uint32_t kFromBytes = UINT32_MAX;
     uint32_t line;  // index of the line
-    uint32_t offset, length;  // in canonical_text_
+    uint32_t offset, length;  // of the runfile path, in canonical_text_
+    uint32_t value_offset, value_length;  // of the real path; kFromBytes: in the line
   };
+  const Canonical* CanonicalOf(size_t line) const;
   uint64_t LineStart(size_t line) const;
   std::string_view KeyOf(size_t line) const;
   std::string_view ValueOf(size_t line) const;
@@ -58,7 +68,7 @@ class RunfileMap {
   std::vector<uint32_t> line_starts_;
   std::vector<uint32_t> first_line_above_;
   std::vector<uint32_t> hashes_;   // of each line's runfile path
-  std::vector<Canonical> canonical_;  // malformed runfile paths' forms, by line
+  std::vector<Canonical> canonical_;  // by line
   std::string canonical_text_;
   // Built on demand. Open addressing: line index + 1 in the low half (0 is
   // empty), the path's hash in the high half.

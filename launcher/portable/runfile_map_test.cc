@@ -103,6 +103,45 @@ TEST(RunfileMap, MalformedUtf8KeysAreComparedInTheirConvertedForm) {
   EXPECT_EQ(l.map.size(), 2u);
 }
 
+TEST(RunfileMap, ALineThatStartsWithASpaceIsEscaped) {
+  const Loaded l = Load(
+      R"( ws/a\sb c:\bx y)" "\n"
+      R"( ws/l\nf\bq r\nv\bw\s)" "\r\n"
+      R"( ws/odd\x\ y)" "\n"
+      R"( ws/empty )" "\n"
+      R"( ws/dup first)" "\n"
+      R"(ws/dup second)" "\n"
+      R"(ws/plain\s x\by)" "\n"
+      " k\xff\\sz v\n"
+      R"( no-second-space)" "\n");
+  ASSERT_TRUE(l.ok) << l.bad_line;
+  const struct {
+    std::string key, value;
+  } cases[] = {
+      {"ws/a b", "c:\\x y"},
+      {"ws/l\nf\\q", "r\nv\\w\\s"},  // "\\s" is a space only in the runfile path
+      {"ws/odd\\x\\", "y"},            // other backslashes stand for themselves
+      {"ws/empty", ""},
+      {"ws/dup", "first"},
+      {"ws/plain\\s", "x\\by"},        // without the leading space, nothing is escaped
+      {"<k\xff z>", "v"},               // unescaped, then converted
+      {"", "no-second-space"},           // as before: the empty runfile path
+      {"ws/a\\sb", "<missing>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Find(l.map, c.key), c.value) << c.key;
+  for (int i = 0; i < RunfileMap::kLookupsBeforeIndex; ++i) Find(l.map, "ws/missing");
+  for (const auto& c : cases) EXPECT_EQ(Find(l.map, c.key), c.value) << c.key << " (indexed)";
+  // The line as the file holds it, for messages.
+  std::string_view value;
+  size_t line = 99;
+  ASSERT_TRUE(l.map.Find("ws/l\nf\\q", &value, &line));
+  EXPECT_EQ(line, 1u);
+  EXPECT_EQ(l.map.LineText(line), R"( ws/l\nf\bq r\nv\bw\s)");
+  ASSERT_TRUE(l.map.Find("ws/plain\\s", &value, &line));
+  EXPECT_EQ(line, 6u);
+  EXPECT_EQ(l.map.LineText(line), R"(ws/plain\s x\by)");
+}
+
 TEST(RunfileMap, AByteOrderMarkCountsOnlyAtTheStart) {
   const std::string bom = "\xEF\xBB\xBF";
   const Loaded l = Load(bom + "ws/first a\n" + bom + "ws/second b\nws/third " + bom + "c\n");

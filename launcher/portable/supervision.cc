@@ -3,6 +3,8 @@
 
 namespace wharf::launcher {
 
+bool EndsPreparingRun(uint32_t event) { return event == kCtrlC || event == kCtrlBreak; }
+
 bool HandleControlEvent(uint32_t event, ChildSupervisor* supervisor) {
   switch (event) {
     case kCtrlC:

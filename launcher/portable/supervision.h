@@ -26,6 +26,11 @@ class ChildSupervisor {
   virtual void WaitForChild() = 0;
 };
 
+/// True for the events that end a run still preparing its child (Ctrl-C and
+/// Ctrl-Break, as for any console program): the launcher first removes what
+/// it made. Other events before the child are left to the system.
+bool EndsPreparingRun(uint32_t event);
+
 /// Handles one control event; true if the launcher has dealt with it (it
 /// then survives it), false to leave it to the next handler. `supervisor` is
 /// null when no child is running.

@@ -38,5 +38,10 @@ TEST(Supervision, ControlEvents) {
   EXPECT_FALSE(HandleControlEvent(kConsoleClose, nullptr));
 }
 
+TEST(Supervision, OnlyAnInterruptEndsARunBeforeItsChild) {
+  for (uint32_t event : {kCtrlC, kCtrlBreak}) EXPECT_TRUE(EndsPreparingRun(event)) << event;
+  for (uint32_t event : {uint32_t{kConsoleClose}, uint32_t{kLogoff}, uint32_t{kShutdown}, 3u, 99u}) EXPECT_FALSE(EndsPreparingRun(event)) << event;
+}
+
 }  // namespace
 }  // namespace wharf::launcher

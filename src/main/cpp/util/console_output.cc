@@ -20,16 +20,17 @@ bool IsConsole(HANDLE h) {
   return ::GetConsoleMode(h, &mode) != 0;
 }
 
-void WriteConsoleAll(HANDLE h, const wchar_t* data, size_t size) {
+bool WriteConsoleAll(HANDLE h, const wchar_t* data, size_t size) {
   while (size > 0) {
     const DWORD chunk = size > 8192 ? 8192 : static_cast<DWORD>(size);
     DWORD written = 0;
     if (!::WriteConsoleW(h, data, chunk, &written, nullptr) || written == 0) {
-      return;
+      return false;
     }
     data += written;
     size -= written;
   }
+  return true;
 }
 
 StdTextFallback g_fallback = nullptr;
@@ -45,29 +46,29 @@ bool Usable(HANDLE h) {
 
 void SetStdTextFallback(StdTextFallback fallback) { g_fallback = fallback; }
 
-void WriteStdText(StdStream stream, std::wstring_view text) {
+bool WriteStdText(StdStream stream, std::wstring_view text) {
   HANDLE h = HandleOf(stream);
   if (!Usable(h)) {
-    if (g_fallback != nullptr) g_fallback(stream, text);
-    return;
+    if (g_fallback == nullptr) {
+      ::SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    g_fallback(stream, text);
+    return true;
   }
   if (IsConsole(h)) {
     const std::wstring translated = ToTextModeLineEnds(text);
-    WriteConsoleAll(h, translated.data(), translated.size());
-  } else {
-    const std::string bytes = ToTextModeLineEnds(WideToUtf8(text));
-    WriteAll(h, bytes.data(), bytes.size());
+    return WriteConsoleAll(h, translated.data(), translated.size());
   }
+  const std::string bytes = ToTextModeLineEnds(WideToUtf8(text));
+  return WriteAll(h, bytes.data(), bytes.size());
 }
 
-void WriteStdTextUtf8(StdStream stream, std::string_view utf8) {
+bool WriteStdTextUtf8(StdStream stream, std::string_view utf8) {
   HANDLE h = HandleOf(stream);
-  if (!Usable(h) || IsConsole(h)) {
-    WriteStdText(stream, Utf8ToWide(utf8));
-  } else {
-    const std::string bytes = ToTextModeLineEnds(utf8);
-    WriteAll(h, bytes.data(), bytes.size());
-  }
+  if (!Usable(h) || IsConsole(h)) return WriteStdText(stream, Utf8ToWide(utf8));
+  const std::string bytes = ToTextModeLineEnds(utf8);
+  return WriteAll(h, bytes.data(), bytes.size());
 }
 
 }  // namespace cobalt_util

@@ -17,11 +17,12 @@ using StdTextFallback = void (*)(StdStream stream, std::wstring_view text);
 /// null: it is dropped, as by default.
 void SetStdTextFallback(StdTextFallback fallback);
 
-/// Writes wide text to the stream in text mode; failures are ignored.
-void WriteStdText(StdStream stream, std::wstring_view text);
+/// Writes wide text to the stream in text mode; false if it could not all be
+/// written (no handle and no fallback, or the write failed).
+bool WriteStdText(StdStream stream, std::wstring_view text);
 
-/// Writes UTF-8 text to the stream in text mode; failures are ignored.
-void WriteStdTextUtf8(StdStream stream, std::string_view utf8);
+/// Writes UTF-8 text to the stream in text mode; false as WriteStdText.
+bool WriteStdTextUtf8(StdStream stream, std::string_view utf8);
 
 }  // namespace cobalt_util
 

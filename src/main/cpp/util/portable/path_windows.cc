@@ -41,8 +41,14 @@ bool HasNamespacePrefix(const wchar_t* p) {
 
 bool HasNamespacePrefix(const std::wstring& path) { return HasNamespacePrefix(path.c_str()); }
 
+bool IsPrefixedNetworkPath(const wchar_t* p) {
+  return HasNamespacePrefix(p) && (p[4] == L'U' || p[4] == L'u') && (p[5] == L'N' || p[5] == L'n') &&
+         (p[6] == L'C' || p[6] == L'c') && IsSeparator(p[7]);
+}
+
 const wchar_t* SkipNamespacePrefix(const wchar_t* path) {
-  return HasNamespacePrefix(path) ? path + 4 : path;
+  // "\\?\UNC\server" without its prefix would be a relative path.
+  return HasNamespacePrefix(path) && !IsPrefixedNetworkPath(path) ? path + 4 : path;
 }
 
 void AddNamespacePrefixIfLong(std::wstring* path) {
@@ -181,14 +187,15 @@ bool AsWindowsPath(const std::wstring& input, const WorkingDirectory& cwd,
     *result = L"NUL";
     return true;
   }
-  if (HasNamespacePrefix(input)) {
-    *result = input.c_str();  // up to the first NUL
-    return true;
-  }
   auto fail = [error](const char* text) {
     if (error) *error = text;
     return false;
   };
+  if (IsPrefixedNetworkPath(input.c_str())) return fail("network paths are unsupported");
+  if (HasNamespacePrefix(input)) {
+    *result = input.c_str();  // up to the first NUL
+    return true;
+  }
   if (input.size() > 1 && IsSeparator(input[0]) && IsSeparator(input[1])) {
     return fail("network paths are unsupported");
   }

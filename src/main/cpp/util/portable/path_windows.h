@@ -20,7 +20,11 @@ class WorkingDirectory {
 bool HasNamespacePrefix(const wchar_t* path);
 /// True if `path` begins with a namespace prefix.
 bool HasNamespacePrefix(const std::wstring& path);
-/// `path` advanced past its namespace prefix, if it has one.
+/// True for the prefixed form of a network path ("\\?\UNC\server\share",
+/// any prefix, "UNC" in any letter case).
+bool IsPrefixedNetworkPath(const wchar_t* path);
+/// `path` advanced past its namespace prefix, if it has one and is not a
+/// prefixed network path (which stays whole).
 const wchar_t* SkipNamespacePrefix(const wchar_t* path);
 /// Puts "\\?\" in front of a path of 260 or more characters without a prefix.
 void AddNamespacePrefixIfLong(std::wstring* path);

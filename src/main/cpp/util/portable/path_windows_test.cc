@@ -29,6 +29,14 @@ TEST(PathWindows, NamespacePrefixes) {
   EXPECT_EQ(SkipNamespacePrefix(prefixed), prefixed + 4);
   const wchar_t* plain = L"c:\\x";
   EXPECT_EQ(SkipNamespacePrefix(plain), plain);
+  // A prefixed network path keeps its prefix: without it, it would be relative.
+  for (const wchar_t* p : {L"\\\\?\\UNC\\server\\share", L"\\\\?\\unc/s", L"\\??\\UnC\\s", L"\\\\.\\UNC\\s"}) {
+    EXPECT_TRUE(IsPrefixedNetworkPath(p)) << p;
+    EXPECT_EQ(SkipNamespacePrefix(p), p) << p;
+  }
+  for (const wchar_t* p : {L"\\\\?\\UNCx\\s", L"\\\\?\\UN", L"\\\\?\\c:\\UNC\\s", L"\\\\server\\UNC\\s", L"UNC\\s"}) {
+    EXPECT_FALSE(IsPrefixedNetworkPath(p)) << p;
+  }
 
   std::wstring p259 = L"c:\\" + std::wstring(256, L'a');
   std::wstring p260 = p259 + L"a";
@@ -157,6 +165,8 @@ TEST(PathWindows, AsWindowsPath) {
   } cases[] = {
       {L"//server/share", false, L"", "network paths are unsupported"},
       {L"\\\\server\\share", false, L"", "network paths are unsupported"},
+      {L"\\\\?\\UNC\\server\\share\\x", false, L"", "network paths are unsupported"},
+      {L"\\??\\unc\\server\\share", false, L"", "network paths are unsupported"},
       {L"c:", false, L"", "working-directory relative paths are unsupported"},
       {L"c:foo", false, L"", "working-directory relative paths are unsupported"},
       {L"/c/foo", false, L"", "Unix-style paths are unsupported"},
