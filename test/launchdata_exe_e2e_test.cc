@@ -2,6 +2,8 @@
 // the same behaviour, messages and statuses as the Linux command.
 #include <windows.h>
 
+#include <map>
+
 #include "test/launchdata_cases.h"
 #include "test/launcher_fixture.h"
 
@@ -51,11 +53,15 @@ TEST_F(LaunchdataExeTest, WriteThenDumpAndRunWithUtf8Arguments) {
 
 TEST_F(LaunchdataExeTest, RefusalsAndBadFiles) {
   const std::wstring out = tmp().Make(L"out.exe");
+  const TempDir inputs;  // apart from where nothing may be left
+  const std::wstring copy = inputs.Write(L"copy.exe", ReadFileBytes(LauncherExe()) + "k=1" + SizeTrailer(3));
+  const std::wstring signed_image = inputs.Write(L"signed.exe", SignedImage());
+  const std::map<std::string, std::wstring> words = {{"LAUNCHER", LauncherExe()}, {"OUTPUT", out},
+                                                     {"MISSING", tmp().path() + L"\\missing.exe"},
+                                                     {"COPY", copy}, {"SIGNED", signed_image}};
   for (const Refusal& c : Refusals()) {
     std::vector<std::wstring> args;
-    for (const std::string& a : c.args) {
-      args.push_back(a == "LAUNCHER" ? LauncherExe() : a == "OUTPUT" ? out : a == "MISSING" ? tmp().path() + L"\\missing.exe" : FromUtf8(a));
-    }
+    for (const std::string& a : c.args) args.push_back(words.count(a) ? words.at(a) : FromUtf8(a));
     const RunResult r = Launchdata(args);
     EXPECT_EQ(r.exit_code, 2u) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -80,9 +80,11 @@ for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
   tar -xzf "out1/$name.tar.gz" -C x
   tool="x/$name/bin/launchdata"
   elf_check "$tool" "$machine"
-  $runner "$tool" write "$launcher" "x/$cpu.exe" binary_type=Python "greeting=h\xc3\xa9llo" >/dev/null ||
+  $runner "$tool" write "$launcher" "x/$cpu.exe" binary_type=Bash workspace_name=ws symlink_runfiles_enabled=0 \
+    bash_bin_path=bash "bash_file_rlocationpath=ws/h\xc3\xa9llo.sh" >/dev/null ||
     fail "$name: launchdata write failed"
   dumped="$($runner "$tool" dump "x/$cpu.exe" 2>&1)" || fail "$name: launchdata dump failed: $dumped"
-  [ "$dumped" = "$(printf 'binary_type=Python\ngreeting=h\\xc3\\xa9llo')" ] || fail "$name: dump gave '$dumped'"
+  [ "$dumped" = "$(printf 'binary_type=Bash\nworkspace_name=ws\nsymlink_runfiles_enabled=0\nbash_bin_path=bash\nbash_file_rlocationpath=ws/h\\xc3\\xa9llo.sh')" ] ||
+    fail "$name: dump gave '$dumped'"
 done
 [ "$failed" = 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }

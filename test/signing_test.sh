@@ -24,9 +24,24 @@ osslsigncode verify -CAfile cert.pem -in signed.exe >verify.log 2>&1 ||
   fail "osslsigncode does not accept the signature: $(cat verify.log)"
 [ "$("$launchdata" dump signed.exe)" = "$("$launchdata" dump app.exe)" ] ||
   fail "dump of the signed copy differs"
+# launchdata refuses to append to a signed image: that would break its
+# signature. Data appended after signing is made by hand, as another tool
+# might: the signed bytes, then a block and its trailer.
+status=0
+"$launchdata" write signed.exe refused.exe binary_type=Python workspace_name=ws symlink_runfiles_enabled=0 \
+  python_bin_path=python python_file_short_path=x.py 2>refused.txt || status=$?
+[ "$status" = 2 ] && [ ! -e refused.exe ] && grep -q "it is signed" refused.txt ||
+  fail "launchdata wrote to a signed launcher (status $status): $(cat refused.txt)"
+append_after_signing() {  # OUTPUT KEY=VALUE...: signed.exe with launch data appended
+  local out="$1"
+  shift
+  head -c 8 /dev/zero >blank.exe
+  "$launchdata" write blank.exe block.exe "$@"
+  { cat signed.exe; tail -c +9 block.exe; } >"$out"
+}
 
 if [ "$mode" = no-run ]; then
-  "$launchdata" write signed.exe appended.exe binary_type=Python workspace_name=ws \
+  append_after_signing appended.exe binary_type=Python workspace_name=ws \
     symlink_runfiles_enabled=0 python_bin_path=python "python_file_short_path=pkg/other.py"
   "$launchdata" dump appended.exe | grep -q '^python_file_short_path=pkg/other.py$' ||
     fail "data appended after signing was not read"
@@ -51,7 +66,7 @@ signed="$(run signed.exe "a b" c | sed "s/signed\.exe\.runfiles/app.exe.runfiles
 [ "$signed" = "$unsigned" ] || fail "signed copy got: $signed; unsigned: $unsigned"
 echo "$signed" | grep -q 'pkg/app.py' || fail "no main file in: $signed"
 
-"$launchdata" write signed.exe appended.exe binary_type=Python workspace_name=ws \
+append_after_signing appended.exe binary_type=Python workspace_name=ws \
   symlink_runfiles_enabled=0 "python_bin_path=$(winpath "$work/python.exe")" \
   "python_file_short_path=pkg/other.py"
 run appended.exe | grep -q 'pkg/other.py' || fail "data appended after signing was not read"

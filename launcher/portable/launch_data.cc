@@ -63,16 +63,12 @@ uint32_t Get32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Where the size trailer ends. A code-signed copy ends in its certificate
-// table (the security entry of the PE optional header's data directory); its
-// trailer stands just before that table, so that the signature covers the
-// launch data. Any other file, a copy with data appended after signing
-// included, ends in its trailer.
-bool TrailerEnd(RandomAccessFile* file, uint64_t file_size, uint64_t* end, LaunchDataError* error) {
-  *end = file_size;
+}  // namespace
+
+bool FindCertificateTable(RandomAccessFile* file, uint64_t file_size, uint64_t* table, uint64_t* table_size) {
   unsigned char dos[64];
   if (file_size < sizeof(dos) || !file->ReadAt(0, dos, sizeof(dos)) || dos[0] != 'M' || dos[1] != 'Z') {
-    return true;
+    return false;
   }
   const uint64_t pe = Get32(dos + 0x3C);
   // Signature, file header (20 bytes), and the optional header up to the end
@@ -80,7 +76,7 @@ bool TrailerEnd(RandomAccessFile* file, uint64_t file_size, uint64_t* end, Launc
   unsigned char headers[4 + 20 + 112 + 5 * 8];
   if (pe + sizeof(headers) > file_size || !file->ReadAt(pe, headers, sizeof(headers)) ||
       Get32(headers) != 0x00004550) {
-    return true;
+    return false;
   }
   const uint32_t optional_size = headers[4 + 16] | (headers[4 + 17] << 8);
   const unsigned char* optional = headers + 24;
@@ -91,14 +87,26 @@ bool TrailerEnd(RandomAccessFile* file, uint64_t file_size, uint64_t* end, Launc
   } else if (magic == 0x10B) {
     directories = 96;
   } else {
-    return true;
+    return false;
   }
   if (optional_size < directories + 5 * 8 || Get32(optional + directories - 4) <= 4) {
-    return true;  // no security entry
+    return false;  // no security entry
   }
-  const uint64_t table = Get32(optional + directories + 4 * 8);
-  const uint64_t table_size = Get32(optional + directories + 4 * 8 + 4);
-  if (table == 0 || table_size == 0) return true;
+  *table = Get32(optional + directories + 4 * 8);
+  *table_size = Get32(optional + directories + 4 * 8 + 4);
+  return *table != 0 && *table_size != 0;
+}
+
+namespace {
+
+// Where the size trailer ends. A code-signed copy ends in its certificate
+// table; its trailer stands just before that table, so that the signature
+// covers the launch data. Any other file, a copy with data appended after
+// signing included, ends in its trailer.
+bool TrailerEnd(RandomAccessFile* file, uint64_t file_size, uint64_t* end, LaunchDataError* error) {
+  *end = file_size;
+  uint64_t table = 0, table_size = 0;
+  if (!FindCertificateTable(file, file_size, &table, &table_size)) return true;
   if (table + table_size > file_size) {
     return Fail(error, LaunchDataError::kCertificateOutside, cobalt_util::DecimalUnsigned(table),
                 cobalt_util::DecimalUnsigned(table_size));

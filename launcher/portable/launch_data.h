@@ -40,6 +40,10 @@ std::string LaunchDataErrorText(const LaunchDataError& error);
 
 using cobalt_util::RandomAccessFile;
 
+/// Where a PE image's certificate table (its code signature) lies, if its
+/// security entry names one: false for any other file.
+bool FindCertificateTable(RandomAccessFile* file, uint64_t file_size, uint64_t* table, uint64_t* table_size);
+
 /// Reads the block before the size trailer into `block`: the trailer is the
 /// file's last 8 bytes, or the 8 before a certificate table that ends the
 /// file. A few header reads, then 8 + N bytes.

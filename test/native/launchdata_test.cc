@@ -49,7 +49,12 @@ class LaunchdataTest : public ::testing::Test {
     launcher_ = dir_ + "/launcher.exe";
     // A stand-in image whose last 8 bytes are zero, as a stripped launcher's are.
     WriteFile(launcher_, std::string("MZ fake image") + std::string(16, '\0'), 0755);
+    // Images that are not launchers to copy: a copy, and a signed image.
+    WriteFile(dir_ + "/copy.exe", ReadFile(launcher_) + "k=1" + wharf::testing::SizeTrailer(3));
+    WriteFile(dir_ + "/signed.exe", wharf::testing::SignedImage());
   }
+  // What SetUp made: a refused write leaves nothing beside it.
+  static std::vector<std::string> Inputs() { return {"copy.exe", "launcher.exe", "signed.exe"}; }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   Result Launchdata(const std::vector<std::string>& args) {
@@ -96,20 +101,29 @@ class LaunchdataTest : public ::testing::Test {
 
 TEST_F(LaunchdataTest, WriteAppendsBlockAndTrailerAndDumpReadsItBack) {
   const std::string out = dir_ + "/app.exe";
-  const std::vector<std::string> values = {"binary_type=Python", "a==b=c", "empty=",
-                                           "spaces= x\ty ", "lines=one\r\ntwo\n",
+  const std::vector<std::string> values = {"binary_type=Python", "workspace_name=ws", "symlink_runfiles_enabled=0",
+                                           "python_bin_path=python", "python_file_short_path=a.py", "a==b=c",
+                                           "empty=", "spaces= x\ty ", "lines=one\r\ntwo\n",
                                            "utf8=h\xC3\xA9llo \xF0\x9F\x98\x80"};
   std::vector<std::string> args = {"write", launcher_, out};
   args.insert(args.end(), values.begin(), values.end());
-  ASSERT_EQ(Launchdata(args).status, 0);
+  const Result written = Launchdata(args);
+  ASSERT_EQ(written.status, 0) << written.err;
+  // Keys no launcher reads are written, each with a warning.
+  for (const char* key : {"a", "empty", "spaces", "lines", "utf8"}) {
+    EXPECT_NE(written.err.find("warning: no launcher reads the key \"" + std::string(key) + "\""), std::string::npos)
+        << written.err;
+  }
 
   // The entries, each ended by NUL; four more NULs so that the trailer ends
-  // on a multiple of 8 bytes (29 + 79 + 4 = 112); the block's size, 83, as
+  // on a multiple of 8 bytes (29 + 175 + 4 = 208); the block's size, 179, as
   // 8 bytes little-endian.
-  const std::string block("binary_type=Python\0a==b=c\0empty=\0spaces= x\ty \0lines=one\r\ntwo\n\0"
+  const std::string block("binary_type=Python\0workspace_name=ws\0symlink_runfiles_enabled=0\0"
+                          "python_bin_path=python\0python_file_short_path=a.py\0"
+                          "a==b=c\0empty=\0spaces= x\ty \0lines=one\r\ntwo\n\0"
                           "utf8=h\xC3\xA9llo \xF0\x9F\x98\x80\0\0\0\0\0",
-                          83);
-  const std::string trailer("\x53\0\0\0\0\0\0\0", 8);
+                          179);
+  const std::string trailer("\xB3\0\0\0\0\0\0\0", 8);
   EXPECT_EQ(ReadFile(out), ReadFile(launcher_) + block + trailer);
 
   struct stat st;
@@ -130,12 +144,17 @@ TEST_F(LaunchdataTest, RefusedWritesLeaveNoOutput) {
   for (const wharf::testing::Refusal& c : wharf::testing::Refusals()) {
     std::vector<std::string> args;
     for (const std::string& a : c.args) {
-      args.push_back(a == "LAUNCHER" ? launcher_ : a == "OUTPUT" ? dir_ + "/app.exe" : a == "MISSING" ? dir_ + "/missing.exe" : a);
+      args.push_back(a == "LAUNCHER"  ? launcher_
+                     : a == "OUTPUT"  ? dir_ + "/app.exe"
+                     : a == "MISSING" ? dir_ + "/missing.exe"
+                     : a == "COPY"    ? dir_ + "/copy.exe"
+                     : a == "SIGNED"  ? dir_ + "/signed.exe"
+                                      : a);
     }
     const Result r = Launchdata(args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(Files(), std::vector<std::string>{"launcher.exe"}) << c.message;
+    EXPECT_EQ(Files(), Inputs()) << c.message;
   }
 }
 
@@ -152,7 +171,7 @@ TEST_F(LaunchdataTest, AFailedCloseLeavesNoOutput) {
   const std::string out = dir_ + "/app.exe";
   EXPECT_FALSE(wharf::launchdata::WriteFileAtomicallyWith(out, "bytes", 0644, &error, CloseThenFail));
   EXPECT_EQ(error, "cannot write " + out + ": " + std::strerror(EIO));
-  EXPECT_EQ(Files(), std::vector<std::string>{"launcher.exe"});
+  EXPECT_EQ(Files(), Inputs());
   EXPECT_TRUE(wharf::launchdata::WriteFileAtomicallyWith(out, "bytes", 0644, &error, close));
   EXPECT_EQ(ReadFile(out), "bytes");
 }
@@ -171,9 +190,36 @@ TEST_F(LaunchdataTest, UsageErrorsAndHelp) {
   EXPECT_EQ(Launchdata({}).status, 2);
   EXPECT_EQ(Launchdata({"frobnicate"}).status, 2);
   EXPECT_EQ(Launchdata({"dump", "--bogus", launcher_}).status, 2);
-  const Result help = Launchdata({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("launchdata write LAUNCHER OUTPUT KEY=VALUE..."), std::string::npos);
+  EXPECT_EQ(Launchdata({"dump", "-0", "--json", launcher_}).status, 2);
+  for (const std::vector<std::string>& call : {std::vector<std::string>{"--help"}, {"write", "--help"}, {"dump", "-h"}}) {
+    const Result help = Launchdata(call);
+    EXPECT_EQ(help.status, 0) << call.back();
+    EXPECT_NE(help.out.find("launchdata write LAUNCHER OUTPUT KEY=VALUE..."), std::string::npos) << call.back();
+  }
+  const Result dir = Launchdata({"dump", dir_});
+  EXPECT_EQ(dir.status, 1);
+  EXPECT_EQ(dir.err, "launchdata: " + dir_ + " is a directory\n");
+}
+
+TEST_F(LaunchdataTest, DumpAsJsonAndAfterTheEndOfOptions) {
+  const std::string out = dir_ + "/-app.exe";  // a name that looks like an option
+  ASSERT_EQ(Launchdata({"write", launcher_, out, "binary_type=Bash", "workspace_name=w\"s", "symlink_runfiles_enabled=0",
+                        "bash_bin_path=C:\\bash.exe", "bash_file_rlocationpath=w/t.sh", "note=\t\x01\n\xC3\xA9"})
+                .status,
+            0);
+  const Result json = Launchdata({"dump", "--json", "--", out});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"binary_type\":\"Bash\",\"workspace_name\":\"w\\\"s\",\"symlink_runfiles_enabled\":\"0\","
+            "\"bash_bin_path\":\"C:\\\\bash.exe\",\"bash_file_rlocationpath\":\"w/t.sh\","
+            "\"note\":\"\\t\\u0001\\n\xC3\xA9\"}\n");
+  EXPECT_EQ(Launchdata({"dump", "--", out}).out.substr(0, 17), "binary_type=Bash\n");
+  // JSON holds no bytes that are not UTF-8: such launch data is refused.
+  WriteFile(dir_ + "/latin1", std::string("k=caf\xE9", 7) + wharf::testing::SizeTrailer(7));
+  const Result latin1 = Launchdata({"dump", "--json", dir_ + "/latin1"});
+  EXPECT_EQ(latin1.status, 1);
+  EXPECT_EQ(latin1.out, "");
+  EXPECT_NE(latin1.err.find("not UTF-8"), std::string::npos) << latin1.err;
 }
 
 }  // namespace

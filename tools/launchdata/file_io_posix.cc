@@ -128,7 +128,13 @@ std::unique_ptr<launcher::RandomAccessFile> OpenRandomAccess(const std::string& 
     *error = Errno("cannot open", path);
     return nullptr;
   }
-  return std::make_unique<FdFile>(fd);
+  auto file = std::make_unique<FdFile>(fd);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = path + " is a directory";
+    return nullptr;
+  }
+  return file;
 }
 
 bool WriteStdout(const std::string& bytes) { return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }

@@ -67,7 +67,11 @@ std::unique_ptr<cobalt_util::RandomAccessFile> OpenRandomAccess(const std::strin
                                                             std::string* error) {
   ScopedFileHandle file = OpenForReading(path);
   if (!file.valid()) {
-    *error = LastError("cannot open", path);
+    const DWORD code = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    ::SetLastError(code);
+    *error = directory ? path + " is a directory" : LastError("cannot open", path);
     return nullptr;
   }
   return std::make_unique<cobalt_util::WindowsFile>(std::move(file));

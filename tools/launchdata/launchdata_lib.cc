@@ -2,7 +2,10 @@
 #include "tools/launchdata/launchdata_lib.h"
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
+
+#include "src/main/cpp/util/portable/utf8.h"
 
 namespace wharf::launchdata {
 namespace {
@@ -23,7 +26,130 @@ class EntryList : public launcher::LaunchEntrySink {
   std::unordered_set<std::string> keys_;
 };
 
+// An image held in memory, read as the launcher reads its own file.
+class StringFile : public launcher::RandomAccessFile {
+ public:
+  explicit StringFile(const std::string& bytes) : bytes_(bytes) {}
+  bool Size(uint64_t* size) override {
+    *size = bytes_.size();
+    return true;
+  }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
+    if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
+    std::memcpy(buffer, bytes_.data() + offset, size);
+    return true;
+  }
+
+ private:
+  const std::string& bytes_;
+};
+
+const std::string* ValueOf(const std::vector<Entry>& entries, const char* key) {
+  for (const Entry& e : entries) {
+    if (e.first == key) return &e.second;
+  }
+  return nullptr;
+}
+
+// The keys some launcher reads; jar_bin_path is one that older launchers
+// read and launch data may still carry.
+constexpr const char* kKnownKeys[] = {
+    "binary_type",       "workspace_name", "symlink_runfiles_enabled", "python_bin_path",
+    "python_file_short_path", "use_zip_file", "bash_bin_path", "bash_file_rlocationpath",
+    "java_bin_path",     "java_start_class", "classpath", "jvm_flags", "jar_bin_path",
+};
+
+void AppendJsonString(const std::string& text, std::string* out) {
+  static const char kHex[] = "0123456789abcdef";
+  out->push_back('"');
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out->push_back('\\');
+      out->push_back(static_cast<char>(c));
+    } else if (c == '\n') {
+      *out += "\\n";
+    } else if (c == '\r') {
+      *out += "\\r";
+    } else if (c == '\t') {
+      *out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      *out += "\\u00";
+      out->push_back(kHex[c >> 4]);
+      out->push_back(kHex[c & 0xF]);
+    } else {
+      out->push_back(static_cast<char>(c));
+    }
+  }
+  out->push_back('"');
+}
+
 }  // namespace
+
+bool CheckLaunchEntries(const std::vector<Entry>& entries, std::string* error, std::vector<std::string>* warnings) {
+  if (entries.empty()) {
+    *error = "no entries: a copy without launch data runs nothing";
+    return false;
+  }
+  const std::string* type = ValueOf(entries, "binary_type");
+  if (type == nullptr) {
+    *error = "key \"binary_type\" is missing: every launcher needs it";
+    return false;
+  }
+  std::vector<const char*> required = {"workspace_name", "symlink_runfiles_enabled"};
+  if (*type == "Python") {
+    required.push_back("python_bin_path");
+    const std::string* main_file = ValueOf(entries, "python_file_short_path");
+    if (main_file == nullptr || main_file->empty()) required.push_back("use_zip_file");
+  } else if (*type == "Bash") {
+    required.insert(required.end(), {"bash_bin_path", "bash_file_rlocationpath"});
+  } else if (*type == "Java") {
+    required.insert(required.end(), {"java_bin_path", "java_start_class", "jvm_flags"});
+  } else {
+    *error = "binary_type \"" + *type + "\" is none of Python, Bash and Java (letter case counts)";
+    return false;
+  }
+  for (const char* key : required) {
+    if (ValueOf(entries, key) == nullptr) {
+      *error = "key \"" + std::string(key) + "\" is missing: a " + *type + " target needs it" +
+               (std::strcmp(key, "use_zip_file") == 0 ? " without python_file_short_path" : "");
+      return false;
+    }
+  }
+  for (const Entry& e : entries) {
+    bool known = false;
+    for (const char* k : kKnownKeys) known = known || e.first == k;
+    if (!known) warnings->push_back("no launcher reads the key \"" + e.first + "\"");
+  }
+  return true;
+}
+
+std::string LauncherImageProblem(const std::string& image) {
+  StringFile file(image);
+  uint64_t table = 0, table_size = 0;
+  if (launcher::FindCertificateTable(&file, image.size(), &table, &table_size)) {
+    return "it is signed: appending to it would break the signature (append to the unsigned launcher, then sign)";
+  }
+  if (image.size() >= 8 && image.find_first_not_of('\0', image.size() - 8) != std::string::npos) {
+    return "it already carries launch data (a copy made by write?): use the launcher itself";
+  }
+  return std::string();
+}
+
+bool EntriesAsJson(const std::vector<Entry>& entries, std::string* json, std::string* error) {
+  std::string out = "{";
+  for (const Entry& e : entries) {
+    if (!cobalt_util::IsValidUtf8(e.first) || !cobalt_util::IsValidUtf8(e.second)) {
+      *error = "the entry with key \"" + e.first + "\" is not UTF-8, which JSON cannot hold";
+      return false;
+    }
+    if (out.size() > 1) out += ",";
+    AppendJsonString(e.first, &out);
+    out += ":";
+    AppendJsonString(e.second, &out);
+  }
+  *json = out + "}\n";
+  return true;
+}
 
 bool ParseAssignments(const std::vector<std::string>& arguments, std::vector<Entry>* entries,
                       std::string* error) {

@@ -19,6 +19,21 @@ using Entry = std::pair<std::string, std::string>;
 bool ParseAssignments(const std::vector<std::string>& arguments, std::vector<Entry>* entries,
                       std::string* error);
 
+/// Refuses (false, with a message naming the key) entries that every
+/// launcher would reject when the copy runs: none at all, a `binary_type`
+/// other than "Python", "Bash" and "Java", or a key that the launcher of
+/// that type always requires. `warnings` gets a line for each key that no
+/// launcher reads.
+bool CheckLaunchEntries(const std::vector<Entry>& entries, std::string* error, std::vector<std::string>* warnings);
+
+/// Why `image` cannot take launch data (it carries some already, or a code
+/// signature that appending would break); empty if it can.
+std::string LauncherImageProblem(const std::string& image);
+
+/// The entries as one JSON object, keys in order, values as JSON strings;
+/// false with a message for an entry that is not UTF-8.
+bool EntriesAsJson(const std::vector<Entry>& entries, std::string* json, std::string* error);
+
 /// The block (each entry "KEY=VALUE" and one NUL, then NULs up to a multiple
 /// of 8 bytes counted from the start of the file) followed by the 8-byte
 /// little-endian size trailer, ready to append to a launcher copy of

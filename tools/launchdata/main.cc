@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: launchdata write LAUNCHER OUTPUT KEY=VALUE...\n"
-    "       launchdata dump [-0|--null] FILE\n"
+    "       launchdata dump [-0|--null|--json] [--] FILE\n"
     "       launchdata --help | --version\n";
 
 constexpr char kHelp[] =
@@ -29,9 +29,18 @@ constexpr char kHelp[] =
     "      ends its key; the value may be empty and hold any text. OUTPUT is\n"
     "      written under a temporary name and renamed into place, with\n"
     "      LAUNCHER's permission bits. Sign OUTPUT after this, not before.\n"
-    "  dump [-0|--null] FILE\n"
+    "      Refused: no entries, a binary_type other than Python, Bash and\n"
+    "      Java, a key that type's launcher always needs missing (all:\n"
+    "      workspace_name, symlink_runfiles_enabled; Python: python_bin_path,\n"
+    "      and use_zip_file without python_file_short_path; Bash:\n"
+    "      bash_bin_path, bash_file_rlocationpath; Java: java_bin_path,\n"
+    "      java_start_class, jvm_flags), and a LAUNCHER that carries launch\n"
+    "      data or a signature already. A key no launcher reads is written\n"
+    "      with a warning.\n"
+    "  dump [-0|--null|--json] [--] FILE\n"
     "      Prints each entry of FILE as KEY=VALUE on its own line, or ended by\n"
-    "      a NUL with -0, in block order.\n"
+    "      a NUL with -0, in block order; with --json, one JSON object (keys\n"
+    "      in order, values as strings; entries that are not UTF-8 refused).\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE holds no valid launch data, 2 for\n"
     "a wrong call or a refused write.\n";
@@ -46,7 +55,12 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+int Help() { return WriteStdout(std::string(kHelp) + kUsage) ? 0 : 1; }
+
 int Write(const std::vector<std::string>& args) {
+  if (!args.empty() && IsHelp(args[0])) return Help();
   if (args.size() < 2) return Usage("write needs LAUNCHER and OUTPUT");
   const std::string& launcher = args[0];
   const std::string& output = args[1];
@@ -57,23 +71,35 @@ int Write(const std::vector<std::string>& args) {
   uint32_t mode = 0;
   if (!ReadWholeFile(launcher, &bytes, &mode, &error)) return Refuse(error);
   if (SameFile(launcher, output)) return Refuse("OUTPUT " + output + " is the same file as LAUNCHER");
+  const std::string problem = LauncherImageProblem(bytes);
+  if (!problem.empty()) return Refuse("LAUNCHER " + launcher + " cannot be used: " + problem);
+  std::vector<std::string> warnings;
+  if (!CheckLaunchEntries(entries, &error, &warnings)) return Refuse(error);
+  for (const std::string& w : warnings) WriteStderr("launchdata: warning: " + w + "\n");
   bytes += EncodeLaunchData(entries, bytes.size());
   if (!WriteFileAtomically(output, bytes, mode, &error)) return Refuse(error);
   return 0;
 }
 
 int Dump(const std::vector<std::string>& args) {
-  bool null_ends = false;
+  bool null_ends = false, json = false, options = true;
   std::vector<std::string> files;
   for (const std::string& a : args) {
-    if (a == "-0" || a == "--null") {
+    if (options && a == "--") {
+      options = false;
+    } else if (options && IsHelp(a)) {
+      return Help();
+    } else if (options && (a == "-0" || a == "--null")) {
       null_ends = true;
-    } else if (a.size() > 1 && a[0] == '-') {
+    } else if (options && a == "--json") {
+      json = true;
+    } else if (options && a.size() > 1 && a[0] == '-') {
       return Usage("unknown option " + a);
     } else {
       files.push_back(a);
     }
   }
+  if (null_ends && json) return Usage("-0 and --json do not go together");
   if (files.size() != 1) return Usage("dump takes one FILE");
   std::string error;
   std::unique_ptr<launcher::RandomAccessFile> file = OpenRandomAccess(files[0], &error);
@@ -83,7 +109,11 @@ int Dump(const std::vector<std::string>& args) {
     return 1;
   }
   std::string out;
-  for (const Entry& e : entries) {
+  if (json && !EntriesAsJson(entries, &out, &error)) {
+    WriteStderr("launchdata: " + files[0] + ": " + error + "\n");
+    return 1;
+  }
+  for (const Entry& e : json ? std::vector<Entry>() : entries) {
     out += e.first + "=" + e.second;
     out.push_back(null_ends ? '\0' : '\n');
   }
@@ -94,10 +124,7 @@ int Main(const std::vector<std::string>& argv) {
   if (argv.size() < 2) return Usage("no command given");
   const std::string& command = argv[1];
   const std::vector<std::string> rest(argv.begin() + 2, argv.end());
-  if (command == "--help" || command == "-h" || command == "help") {
-    WriteStdout(std::string(kHelp) + kUsage);
-    return 0;
-  }
+  if (IsHelp(command) || command == "help") return Help();
   if (command == "--version") {
     WriteStdout("launchdata " WHARF_VERSION "\n");
     return 0;
