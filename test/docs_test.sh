@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Runs every `console` example of a document: each "$ " line as a command in
-# a scratch directory holding bin/launcher.exe and bin/launchdata, and checks
-# that its standard output (CR LF read as LF) is the lines that follow it.
-#   docs_test.sh DOC LAUNCHER_EXE LAUNCHDATA
+# a scratch copy of KIT (an unpacked release archive), and checks that its
+# standard output (CR LF read as LF) is the lines that follow it.
+#   docs_test.sh DOC KIT
 set -uo pipefail
-doc="$1" launcher="$2" launchdata="$3"
+doc="$1" kit="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin"
-cp "$launcher" "$work/bin/launcher.exe"
-cp "$launchdata" "$work/bin/launchdata"
+cp -R "$kit/." "$work/"
 passed=0 failed=0
 check() {  # check COMMAND EXPECTED
   local actual

@@ -32,7 +32,13 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
   EXPECT_EQ(image.machine, machine);
   EXPECT_EQ(image.subsystem, subsystem);  // 3: console, 2: windowed
   EXPECT_EQ(image.time_stamp, 0u);
-  if (versioned) EXPECT_GT(image.resource_size, 0u);
+  if (versioned) {
+    EXPECT_GT(image.resource_size, 0u);
+    // The licence in the version resource (UTF-16), for whoever finds the file.
+    std::string licence;
+    for (char c : std::string("Licensed under the Apache License, Version 2.0")) licence += std::string{c, '\0'};
+    EXPECT_NE(bytes.find(licence), std::string::npos);
+  }
   std::vector<std::string> imports = image.imports;  // in the order the linker chose
   std::sort(imports.begin(), imports.end());
   EXPECT_EQ(imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Two releases of the same tree, from separate build directories, are the
-# same bytes; each archive holds what its platform needs and nothing else,
-# each binary is for its machine (Linux ones statically linked), and each
-# Linux launchdata writes and reads back launch data (the aarch64 one under
-# qemu).
+# Two releases of the same tree, one from the tree's own build directories
+# and one from a fresh build of only what the archives hold, are the same
+# bytes; each archive holds what its platform needs and nothing else, each
+# binary is for its machine (Linux ones statically linked), each Linux
+# launchdata writes and reads back launch data (the aarch64 one under qemu),
+# and the build-tool guide's examples run from the unpacked x86-64 Linux
+# archive alone.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for n in 1 2; do
-  "$root/tools/release.sh" "$work/out$n" "$work/build$n" >"$work/log$n" 2>&1 ||
-    { cat "$work/log$n"; exit 1; }
-done
+"$root/tools/release.sh" "$work/out1" >"$work/log1" 2>&1 || { cat "$work/log1"; exit 1; }
+"$root/tools/release.sh" "$work/out2" "$work/build2" >"$work/log2" 2>&1 || { cat "$work/log2"; exit 1; }
 cmp "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || { echo "FAIL: the releases differ"; exit 1; }
 for f in "$work/out1/"*.tar.gz "$work/out1/"*.zip; do
   cmp "$f" "$work/out2/$(basename "$f")"
@@ -53,7 +53,7 @@ members() {
     *.tar.gz) tar -tzf "$1" ;;
   esac | grep -v '/$' | LC_ALL=C sort | tr '\n' ' '
 }
-docs="doc/README.md doc/VERSION doc/build-tool-guide.md"
+docs="doc/LICENSE doc/README.md doc/VERSION doc/build-tool-guide.md"
 expect_members() {  # ARCHIVE FILE...
   local archive="$1" expected=""
   shift
@@ -76,8 +76,15 @@ launcher="x/launcher-$version-windows-x86_64/bin/launcher.exe"
 for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
   IFS=: read -r cpu machine runner <<<"$arch"
   name="launcher-$version-linux-$cpu"
-  expect_members "out1/$name.tar.gz" "$name/bin/launchdata" $(sed "s#[^ ]*#$name/&#g" <<<"$docs")
+  windows=""
+  for w in x86_64 arm64; do windows+=" windows/$w/launcher.exe windows/$w/launcherw.exe windows/$w/launchdata.exe"; done
+  expect_members "out1/$name.tar.gz" "$name/bin/launchdata" $(sed "s#[^ ]*#$name/&#g" <<<"$docs $windows")
   tar -xzf "out1/$name.tar.gz" -C x
+  for w in x86_64:34404 arm64:43620; do
+    pe_check "x/$name/windows/${w%%:*}/launcher.exe" "${w##*:}" 3
+    pe_check "x/$name/windows/${w%%:*}/launcherw.exe" "${w##*:}" 2
+    pe_check "x/$name/windows/${w%%:*}/launchdata.exe" "${w##*:}" 3
+  done
   tool="x/$name/bin/launchdata"
   elf_check "$tool" "$machine"
   $runner "$tool" write "$launcher" "x/$cpu.exe" binary_type=Bash workspace_name=ws symlink_runfiles_enabled=0 \
@@ -87,4 +94,6 @@ for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
   [ "$dumped" = "$(printf 'binary_type=Bash\nworkspace_name=ws\nsymlink_runfiles_enabled=0\nbash_bin_path=bash\nbash_file_rlocationpath=ws/h\\xc3\\xa9llo.sh')" ] ||
     fail "$name: dump gave '$dumped'"
 done
+"$root/test/docs_test.sh" "$root/docs/build-tool-guide.md" "x/launcher-$version-linux-x86_64" >"$work/docs.log" ||
+  fail "the guide's examples, from the unpacked archive: $(cat "$work/docs.log")"
 [ "$failed" = 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }

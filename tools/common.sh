@@ -69,14 +69,23 @@ configure() {
   cmake -S "$ROOT" -B "$NATIVE_BUILD" >/dev/null
 }
 
-# build DIR [TARGET...]: everything, or the targets named. Progress lines are
-# left out; the compiler's messages are not, and a failed build stops the
-# script with cmake's status (under pipefail the filter's own status, 1 when
-# it passes nothing on, does not count).
+# build DIR [TARGET...]: everything, or the targets named. The whole output
+# goes to DIR.log; what is shown is the time it took and the warnings of the
+# project's own sources (the bundled toolchain's are left in the log). A
+# failed build shows the end of its log and stops the script with a non-zero
+# status.
 build() {
-  local dir="$1"
+  local dir="$1" start="$SECONDS"
   shift
-  cmake --build "$dir" -j "$JOBS" ${1:+--target "$@"} | { grep -v '^\[' || true; }
+  local log="$dir.log"
+  mkdir -p "$(dirname "$log")"
+  if ! cmake --build "$dir" -j "$JOBS" ${1:+--target "$@"} >"$log" 2>&1; then
+    grep -v '^\[' "$log" | tail -n 40
+    echo "build failed: $dir (the whole output: $log)"
+    return 1
+  fi
+  grep -E "^$ROOT/(launcher|src|tools|test|toolchain|bench|fuzz)/[^:]*:[0-9]+(:[0-9]+)?: warning" "$log" || true
+  echo "   built in $((SECONDS - start)) s (output: ${log#"$ROOT"/})"
 }
 
 configure_and_build() {

@@ -5,7 +5,11 @@
 #   launcher-VERSION-windows-x86_64.zip, launcher-VERSION-windows-arm64.zip:
 #     bin/launcher.exe, bin/launcherw.exe, bin/launchdata.exe, doc/
 #   launcher-VERSION-linux-x86_64.tar.gz, launcher-VERSION-linux-aarch64.tar.gz:
-#     bin/launchdata (statically linked), doc/
+#     bin/launchdata (statically linked), windows/x86_64/ and windows/arm64/
+#     (the three Windows programs of each machine), doc/: a build host's kit
+# Each archive's files stand under one directory named after it; doc/ holds
+# the user's page (docs/release-readme.md as README.md), the build-tool
+# guide, VERSION and LICENSE.
 #   tools/release.sh [OUT] [BUILD_DIR]
 source "$(dirname "$0")/common.sh"
 OUT="$(mkdir -p "${1:-$DIST/release}" && cd "${1:-$DIST/release}" && pwd)"
@@ -44,15 +48,25 @@ tar_archive() {
   (cd "$STAGE" && tar --sort=name --mtime="@$EPOCH" --owner=0 --group=0 --numeric-owner \
     --format=gnu -cf - "$1" | gzip -9n >"$OUT/$1.tar.gz")
 }
-docs() { mkdir -p "$STAGE/$1/doc" && cp "$ROOT/README.md" "$ROOT/docs/build-tool-guide.md" "$ROOT/VERSION" "$STAGE/$1/doc/"; }
+docs() {
+  mkdir -p "$STAGE/$1/doc"
+  cp "$ROOT/docs/build-tool-guide.md" "$ROOT/VERSION" "$ROOT/LICENSE" "$STAGE/$1/doc/"
+  cp "$ROOT/docs/release-readme.md" "$STAGE/$1/doc/README.md"
+}
+# windows DIR BUILD: the three Windows programs of one machine.
+windows() { mkdir -p "$1" && cp "$2/launcher.exe" "$2/launcherw.exe" "$2/launchdata.exe" "$1/"; }
 
 WIN_X64="launcher-$VERSION-windows-x86_64"
 WIN_ARM64="launcher-$VERSION-windows-arm64"
 LINUX_X64="launcher-$VERSION-linux-x86_64"
 LINUX_ARM64="launcher-$VERSION-linux-aarch64"
 mkdir -p "$STAGE/$WIN_X64/bin" "$STAGE/$WIN_ARM64/bin" "$STAGE/$LINUX_X64/bin" "$STAGE/$LINUX_ARM64/bin"
-cp "$WIN_BUILD/launcher.exe" "$WIN_BUILD/launcherw.exe" "$WIN_BUILD/launchdata.exe" "$STAGE/$WIN_X64/bin/"
-cp "$ARM64_BUILD/launcher.exe" "$ARM64_BUILD/launcherw.exe" "$ARM64_BUILD/launchdata.exe" "$STAGE/$WIN_ARM64/bin/"
+windows "$STAGE/$WIN_X64/bin" "$WIN_BUILD"
+windows "$STAGE/$WIN_ARM64/bin" "$ARM64_BUILD"
+for name in "$LINUX_X64" "$LINUX_ARM64"; do
+  windows "$STAGE/$name/windows/x86_64" "$WIN_BUILD"
+  windows "$STAGE/$name/windows/arm64" "$ARM64_BUILD"
+done
 llvm-strip-14 -o "$STAGE/$LINUX_X64/bin/launchdata" "$X64_LINUX_BUILD/launchdata"
 llvm-strip-14 -o "$STAGE/$LINUX_ARM64/bin/launchdata" "$ARM64_LINUX_BUILD/launchdata"
 for name in "$WIN_X64" "$WIN_ARM64" "$LINUX_X64" "$LINUX_ARM64"; do docs "$name"; done

@@ -1,22 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything and runs the whole test suite;
+# ends with one line over every suite ("all suites: N passed, N failed").
 source "$(dirname "$0")/common.sh"
 install_packages
 configure_and_build
 start_wine
+LOGS="$BUILD/test-logs"
+rm -rf "$LOGS" && mkdir -p "$LOGS"
 status=0
-echo "== native tests"
-(cd "$NATIVE_BUILD" && ctest --output-on-failure -j "$JOBS") || status=1
-echo "== portable tests for ARM64 (Zig, under qemu)"
-build "$ARM64_LINUX_BUILD"
-(cd "$ARM64_LINUX_BUILD" && ctest --output-on-failure -j "$JOBS") || status=1
-echo "== sanitizers and fuzzers (about 20 s a target)"
-"$ROOT/tools/fuzz.sh" "${FUZZ_SECONDS:-20}" || status=1
-echo "== Windows tests (under Wine)"
+summary=()
+# suite NAME COMMAND...: runs a suite, its output shown and kept, and counts
+# what it passed and failed from its closing lines (ctest's, or "N passed, N
+# failed"); a suite that fails with no count counts as one failure.
+suite() {
+  local name="$1" start="$SECONDS" log="$LOGS/${1// /_}.log" code=0
+  shift
+  echo "== $name"
+  "$@" 2>&1 | tee "$log" || code=$?
+  local passed=0 failed=0 p f
+  while read -r p f; do passed=$((passed + p)) failed=$((failed + f)); done < <(
+    sed -n -E 's/^[0-9]+% tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log" |
+      awk '{print $1 - $2, $2}'
+    sed -n -E 's/^([A-Za-z0-9_-]+: )?([0-9]+) passed, ([0-9]+) failed.*/\2 \3/p' "$log")
+  if [ "$code" != 0 ] && [ "$failed" = 0 ]; then failed=1; fi
+  [ "$code" = 0 ] || status=1
+  TOTAL_PASSED=$((${TOTAL_PASSED:-0} + passed)) TOTAL_FAILED=$((${TOTAL_FAILED:-0} + failed))
+  summary+=("$name: $passed passed, $failed failed, $((SECONDS - start)) s")
+}
+suite "native tests" bash -c "cd '$NATIVE_BUILD' && ctest --output-on-failure -j $JOBS"
+suite "portable tests for ARM64 (Zig, under qemu)" bash -c \
+  "source '$ROOT/tools/common.sh' && build '$ARM64_LINUX_BUILD' && cd '$ARM64_LINUX_BUILD' && ctest --output-on-failure -j $JOBS"
+suite "sanitizers and fuzzers (about 20 s a target)" "$ROOT/tools/fuzz.sh" "${FUZZ_SECONDS:-20}"
 # Under load Wine now and then fails to start a test program at all (it ends
 # at once with no output); such a test is run once more. A test that fails
 # on its own fails both times.
-(cd "$WIN_BUILD" && ctest --output-on-failure -j "$JOBS" --repeat until-pass:2) || status=1
-echo "== the ARM64 launcher's end-to-end and console tests (under arm64 Wine)"
-"$ROOT/test/arm64_e2e_test.sh" "$ARM64_BUILD" "$BUILD" || status=1
+suite "Windows tests (under Wine)" bash -c \
+  "cd '$WIN_BUILD' && ctest --output-on-failure -j $JOBS --repeat until-pass:2"
+suite "the ARM64 launcher's end-to-end and console tests (under arm64 Wine)" \
+  "$ROOT/test/arm64_e2e_test.sh" "$ARM64_BUILD" "$BUILD"
+echo "== summary (logs in ${LOGS#"$ROOT"/})"
+for line in "${summary[@]}"; do echo "  $line"; done
+echo "all suites: $TOTAL_PASSED passed, $TOTAL_FAILED failed"
 exit $status
