@@ -307,7 +307,8 @@ void CheckClassPath(const uint8_t* data, size_t size) {
   for (const std::wstring& piece : launcher::SplitPieces(WideOf(data, size), L';')) {
     launcher::ClassPathEntry e;
     e.absolute = piece.size() >= 3 && piece[1] == L':' && piece[2] == L'\\' && piece[0] >= L'a' && piece[0] <= L'z';
-    e.path = piece;
+    // Absolute entries come simplified, as the launcher makes them.
+    e.path = e.absolute ? cobalt_util::SimplifyPathW(piece) : piece;
     e.is_directory = piece.size() % 2 == 1;
     entries.push_back(e);
   }

@@ -78,7 +78,7 @@ for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
   name="launcher-$version-linux-$cpu"
   windows=""
   for w in x86_64 arm64; do windows+=" windows/$w/launcher.exe windows/$w/launcherw.exe windows/$w/launchdata.exe"; done
-  expect_members "out1/$name.tar.gz" "$name/bin/launchdata" $(sed "s#[^ ]*#$name/&#g" <<<"$docs $windows")
+  expect_members "out1/$name.tar.gz" "$name/bin/launchdata" $(sed "s#[^ ]*#$name/&#g" <<<"$docs$windows")
   tar -xzf "out1/$name.tar.gz" -C x
   for w in x86_64:34404 arm64:43620; do
     pe_check "x/$name/windows/${w%%:*}/launcher.exe" "${w##*:}" 3

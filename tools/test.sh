@@ -17,11 +17,13 @@ suite() {
   shift
   echo "== $name"
   "$@" 2>&1 | tee "$log" || code=$?
-  local passed=0 failed=0 p f
-  while read -r p f; do passed=$((passed + p)) failed=$((failed + f)); done < <(
-    sed -n -E 's/^[0-9]+% tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log" |
-      awk '{print $1 - $2, $2}'
-    sed -n -E 's/^([A-Za-z0-9_-]+: )?([0-9]+) passed, ([0-9]+) failed.*/\2 \3/p' "$log")
+  local passed=0 failed=0 p f counts
+  # ctest's own lines where ctest ran (the output of its failed tests may
+  # hold closing lines of their own), the plain ones elsewhere.
+  counts="$(sed -n -E 's/^[0-9]+% tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log" |
+    awk '{print $1 - $2, $2}')"
+  [ -n "$counts" ] || counts="$(sed -n -E 's/^([A-Za-z0-9_-]+: )?([0-9]+) passed, ([0-9]+) failed.*/\2 \3/p' "$log")"
+  while read -r p f; do passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0})); done <<<"$counts"
   if [ "$code" != 0 ] && [ "$failed" = 0 ]; then failed=1; fi
   [ "$code" = 0 ] || status=1
   TOTAL_PASSED=$((${TOTAL_PASSED:-0} + passed)) TOTAL_FAILED=$((${TOTAL_FAILED:-0} + failed))
