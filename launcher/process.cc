@@ -1,6 +1,6 @@
 #include "launcher/process.h"
 
-#include "launcher/process_testing.h"
+#include "launcher/process_internal.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "launcher/process_testing.h"
+#include "launcher/process_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Portable code: no system calls.
 #include "launcher/portable/runfile_map.h"
 
-#include "launcher/portable/runfile_map_testing.h"
+#include "launcher/portable/runfile_map_internal.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,8 +33,10 @@ constexpr uint64_t kOdd0 = 0xa0761d6478bd642full;
 constexpr uint64_t kOdd1 = 0xe7037ed1a0b428dbull;
 constexpr uint64_t kOdd2 = 0x8ebc6af09c88c6e3ull;
 
-// Sixteen bytes at a time, every step keyed: without the key nobody can pick
-// runfile paths that fall into one bucket, whatever the MANIFEST holds.
+}  // namespace
+
+// Without the key nobody can pick runfile paths that fall into one bucket,
+// whatever the MANIFEST holds.
 uint64_t KeyedHash(std::string_view s, uint64_t key) {
   const char* p = s.data();
   size_t n = s.size();
@@ -49,6 +51,8 @@ uint64_t KeyedHash(std::string_view s, uint64_t key) {
   }
   return Fold(Fold(a ^ key ^ kOdd1, b ^ h) ^ kOdd2, s.size() ^ key);
 }
+
+namespace {
 
 // Where `c` first stands in [p, end), or end: eight bytes at a time (the C
 // runtime's memchr is slow under Wine).
@@ -120,7 +124,6 @@ BlockMasks ClassifyBlockWithoutSse2(const char* p) {
   return m;
 }
 
-uint64_t RunfileMapTesting::Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
 
 bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key,
                       std::string* bad_line) {
@@ -273,17 +276,6 @@ void RunfileMap::Index() const {
 size_t RunfileMap::size() const {
   Index();
   return distinct_;
-}
-
-size_t RunfileMapTesting::Displacement(const RunfileMap& map) {
-  map.Index();
-  size_t total = 0;
-  const size_t mask = map.slots_.size() - 1;
-  for (size_t k = 0; k < map.slots_.size(); ++k) {
-    if (map.slots_[k] == 0) continue;
-    total += (k - (map.slots_[k] >> 32)) & mask;
-  }
-  return total;
 }
 
 bool RunfileMap::Find(std::string_view key, std::string_view* real_path, size_t* line) const {

@@ -7,24 +7,13 @@
 #include <string_view>
 
 #include "launcher/portable/runfile_map.h"
+#include "launcher/portable/runfile_map_internal.h"
 
 namespace wharf::launcher {
 
-/// Bit i set where byte i of a block of 16 is '\n', ' ' or NUL.
-struct BlockMasks {
-  uint32_t line_end, space, nul;
-  bool operator==(const BlockMasks& o) const { return line_end == o.line_end && space == o.space && nul == o.nul; }
-};
-
-/// The masks of the 16 bytes at `p`, as the map finds them (with SSE2 where
-/// the machine has it).
-BlockMasks ClassifyBlock(const char* p);
-/// The same without SSE2, as on ARM64.
-BlockMasks ClassifyBlockWithoutSse2(const char* p);
-
 struct RunfileMapTesting {
   /// The map's hash of `key` under `hash_key`.
-  static uint64_t Hash(std::string_view key, uint64_t hash_key);
+  static uint64_t Hash(std::string_view key, uint64_t hash_key) { return KeyedHash(key, hash_key); }
   /// The key the map was loaded with.
   static uint64_t HashKey(const RunfileMap& map) { return map.hash_key_; }
   /// True once the map has built its index (lookups no longer scan).
@@ -32,7 +21,16 @@ struct RunfileMapTesting {
   /// How far the indexed paths sit from their home slots, in all: what
   /// indexing cost beyond one probe a path, and what lookups cost. Builds
   /// the index.
-  static size_t Displacement(const RunfileMap& map);
+  static size_t Displacement(const RunfileMap& map) {
+    map.Index();
+    size_t total = 0;
+    const size_t mask = map.slots_.size() - 1;
+    for (size_t k = 0; k < map.slots_.size(); ++k) {
+      if (map.slots_[k] == 0) continue;
+      total += (k - (map.slots_[k] >> 32)) & mask;
+    }
+    return total;
+  }
 };
 
 }  // namespace wharf::launcher

@@ -1,7 +1,8 @@
-// The console control handler's view of the running child, apart from the
-// system's handler list, for tests.
-#ifndef WHARF_LAUNCHER_PROCESS_TESTING_H_
-#define WHARF_LAUNCHER_PROCESS_TESTING_H_
+// The console control handler's view of the run (preparing, or its running
+// child), shared by the main thread and the system's handler thread; apart
+// from the system's handler list, so that tests can drive it.
+#ifndef WHARF_LAUNCHER_PROCESS_INTERNAL_H_
+#define WHARF_LAUNCHER_PROCESS_INTERNAL_H_
 
 #include <cstdint>
 
@@ -36,4 +37,4 @@ class ControlEventTarget {
 
 }  // namespace wharf::launcher
 
-#endif  // WHARF_LAUNCHER_PROCESS_TESTING_H_
+#endif  // WHARF_LAUNCHER_PROCESS_INTERNAL_H_
