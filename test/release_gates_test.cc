@@ -13,10 +13,11 @@ namespace wharf::testing {
 namespace {
 
 // Each launcher is copied once per target: its size is paid thousands of
-// times. The limits stand a little above today's launchers (about 71 and
-// 93 KiB), so that what makes one larger is a decision; the goal is 64 KiB.
+// times. The limits stand a little above today's launchers (about 76 and
+// 89 KiB, the windowed ones 76 and 89), so that what makes one larger is a
+// decision; the goal is 64 KiB.
 constexpr size_t kMaxX64 = 80 * 1024;
-constexpr size_t kMaxArm64 = 100 * 1024;
+constexpr size_t kMaxArm64 = 92 * 1024;
 
 // The promises every shipped executable keeps; `max_size` 0: no size limit.
 void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned,
