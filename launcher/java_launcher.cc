@@ -21,14 +21,6 @@ namespace {
 // The jar's name in its run directory.
 constexpr wchar_t kJarName[] = L"classpath.jar";
 
-// The pieces of `text` between `separator`s, empty ones left out: an empty
-// class-path element or JVM argument means something else to the JVM.
-void AppendNonEmptyPieces(const std::wstring& text, wchar_t separator, std::vector<std::wstring>* out) {
-  for (std::wstring& piece : SplitPieces(text, separator)) {
-    if (!piece.empty()) out->push_back(std::move(piece));
-  }
-}
-
 // Which of `paths` (absolute, lowercased) name directories. Paths that share
 // a parent are looked up in one listing of it: a class path often holds
 // hundreds of jars of one directory, and under Wine a look-up of each costs
@@ -184,7 +176,6 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   }
   options_ = std::move(split.options);
   const JavaWrapperOptions& o = options_;
-  const std::vector<std::wstring>& program_args = split.program_args;
 
   std::wstring java_runfiles;
   if (!ReadEnvironmentVariable(L"JAVA_RUNFILES", &java_runfiles)) java_runfiles = BinaryRunfilesDir();
@@ -195,10 +186,37 @@ ExitCode JavaBinaryLauncher::RunTarget() {
     return PrintToStdout(java + L"\n") ? 0 : 1;
   }
 
-  // The JVM reads an empty class-path element as the working directory:
-  // entries are joined with ";" between them, and empty pieces are dropped.
+  const std::vector<std::wstring> class_path = ResolveClassPath();
+  JvmInputs inputs;
+  inputs.class_path = JoinClassPath(class_path);
+  inputs.jvm_flags_env = ReadVariableOrEmpty(L"JVM_FLAGS");
+  inputs.jvm_flags = RequireLaunchValue("jvm_flags");
+  if (!o.debugger_port.empty()) {
+    inputs.debug_suspend = ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_SUSPEND");
+    inputs.persistent_test_runner = ReadVariableOrEmpty(L"PERSISTENT_TEST_RUNNER") == L"true";
+  }
+  // Only a hint: a value with no Windows form is passed over like a missing
+  // directory.
+  if (ReadEnvironmentVariable(L"TEST_TMPDIR", &inputs.tmpdir) && !NamesExistingDirectory(inputs.tmpdir)) {
+    inputs.tmpdir.clear();
+  }
+  inputs.start_class = RequireLaunchValue("java_start_class");
+  const bool jar = NeedsClasspathJar(inputs.class_path.size(), o.class_path_limit);
+  if (jar) inputs.class_path = CreateClasspathJar(class_path);
+
+  std::vector<std::wstring> args = PlanJvmArguments(o, inputs, split.program_args);
+  for (std::wstring& arg : args) arg = QuoteWindowsArgument(arg);
+  const ExitCode status = RunChildProcess(java, args, false);
+  if (jar) {
+    run_dir_.Reset();
+    SweepEndedRuns(LocateJunctionBase());
+  }
+  return status;
+}
+
+std::vector<std::wstring> JavaBinaryLauncher::ResolveClassPath() const {
   std::vector<std::wstring> class_path;
-  if (o.use_deploy_jar) {
+  if (options_.use_deploy_jar) {
     const std::wstring deploy_jar = WithoutExeSuffix(LauncherPath()) + L"_deploy.jar";
     if (!IsExistingFile(deploy_jar)) {
       FatalLauncherError(
@@ -207,68 +225,19 @@ ExitCode JavaBinaryLauncher::RunTarget() {
           deploy_jar.c_str());
     }
     class_path.push_back(deploy_jar);
-  } else {
-    std::vector<std::wstring> pieces;
-    AppendNonEmptyPieces(o.advice_class_path, L';', &pieces);
-    AppendNonEmptyPieces(RequireLaunchValue("classpath"), L';', &pieces);
-    // A MANIFEST line with an empty real path (an empty file) names nothing
-    // the JVM could load from; as a class-path element it would be the
-    // working directory.
-    for (const std::wstring& piece : pieces) {
-      std::wstring real_path = Rlocation(piece, false);
-      if (!real_path.empty()) class_path.push_back(std::move(real_path));
-    }
+    return class_path;
   }
-  std::wstring class_path_text;
-  for (const std::wstring& entry : class_path) {
-    if (!class_path_text.empty()) class_path_text += L';';
-    class_path_text += entry;
+  // The JVM reads an empty class-path element as the working directory:
+  // empty pieces are dropped, and so is a MANIFEST line with an empty real
+  // path (an empty file), which names nothing the JVM could load from.
+  std::vector<std::wstring> pieces;
+  AppendNonEmptyPieces(options_.advice_class_path, L';', &pieces);
+  AppendNonEmptyPieces(RequireLaunchValue("classpath"), L';', &pieces);
+  for (const std::wstring& piece : pieces) {
+    std::wstring real_path = Rlocation(piece, false);
+    if (!real_path.empty()) class_path.push_back(std::move(real_path));
   }
-
-  std::wstring debugger_option;
-  if (!o.debugger_port.empty()) {
-    std::wstring suspend;
-    if (!ReadEnvironmentVariable(L"DEFAULT_JVM_DEBUG_SUSPEND", &suspend)) suspend = L"y";
-    debugger_option = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=" + suspend +
-                      L",address=" + o.debugger_port;
-    if (ReadVariableOrEmpty(L"PERSISTENT_TEST_RUNNER") == L"true") debugger_option += L",quiet=y";
-  }
-
-  // An empty argument before the main class would be taken for it.
-  std::vector<std::wstring> jvm_flags;
-  AppendNonEmptyPieces(ReadVariableOrEmpty(L"JVM_FLAGS"), L' ', &jvm_flags);
-  AppendNonEmptyPieces(RequireLaunchValue("jvm_flags"), L'\t', &jvm_flags);
-  std::wstring tmpdir;
-  // Only a hint: a value with no Windows form is passed over like a missing
-  // directory.
-  if (ReadEnvironmentVariable(L"TEST_TMPDIR", &tmpdir) && NamesExistingDirectory(tmpdir)) {
-    jvm_flags.push_back(L"-Djava.io.tmpdir=" + tmpdir);
-  }
-
-  std::wstring jar;
-  // Compared as unsigned 64-bit numbers: a negative limit never makes a jar.
-  if (static_cast<uint64_t>(class_path_text.size()) >
-      static_cast<uint64_t>(static_cast<int64_t>(o.class_path_limit))) {
-    jar = CreateClasspathJar(class_path);
-  }
-
-  std::vector<std::wstring> args = {L"-classpath", jar.empty() ? class_path_text : jar};
-  if (!debugger_option.empty()) args.push_back(debugger_option);
-  args.insert(args.end(), jvm_flags.begin(), jvm_flags.end());
-  for (const std::wstring& flag : o.extra_jvm_flags) {
-    if (!flag.empty()) args.push_back(flag);
-  }
-  if (!o.advice_class.empty()) args.push_back(o.advice_class);
-  args.push_back(RequireLaunchValue("java_start_class"));
-  args.insert(args.end(), program_args.begin(), program_args.end());
-  for (std::wstring& arg : args) arg = QuoteWindowsArgument(arg);
-
-  const ExitCode status = RunChildProcess(java, args, false);
-  if (!jar.empty()) {
-    run_dir_.Reset();
-    SweepEndedRuns(LocateJunctionBase());
-  }
-  return status;
+  return class_path;
 }
 
 }  // namespace wharf::launcher

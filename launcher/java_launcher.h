@@ -21,6 +21,9 @@ class JavaBinaryLauncher : public BinaryLauncherBase {
   ExitCode RunTarget() override;
 
  private:
+  /// The class path's entries: the deploy jar (which must exist), or the
+  /// advice class path's and the launch data's, resolved, none empty.
+  std::vector<std::wstring> ResolveClassPath() const;
   /// Makes this run's directory with the junctions and the jar for the
   /// class-path entries and returns the jar's path; ends the process on
   /// failure (removing what it made).

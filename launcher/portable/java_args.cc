@@ -101,4 +101,45 @@ WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
   return split;
 }
 
+void AppendNonEmptyPieces(const std::wstring& text, wchar_t separator, std::vector<std::wstring>* out) {
+  for (std::wstring& piece : SplitPieces(text, separator)) {
+    if (!piece.empty()) out->push_back(std::move(piece));
+  }
+}
+
+std::wstring JoinClassPath(const std::vector<std::wstring>& entries) {
+  std::wstring text;
+  for (const std::wstring& entry : entries) {
+    if (!text.empty()) text += L';';
+    text += entry;
+  }
+  return text;
+}
+
+bool NeedsClasspathJar(size_t length, int32_t limit) {
+  return static_cast<uint64_t>(length) > static_cast<uint64_t>(static_cast<int64_t>(limit));
+}
+
+std::vector<std::wstring> PlanJvmArguments(const JavaWrapperOptions& options, const JvmInputs& inputs,
+                                           const std::vector<std::wstring>& program_args) {
+  std::vector<std::wstring> args = {L"-classpath", inputs.class_path};
+  if (!options.debugger_port.empty()) {
+    std::wstring agent = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=" +
+                         (inputs.debug_suspend.empty() ? std::wstring(L"y") : inputs.debug_suspend) +
+                         L",address=" + options.debugger_port;
+    if (inputs.persistent_test_runner) agent += L",quiet=y";
+    args.push_back(std::move(agent));
+  }
+  AppendNonEmptyPieces(inputs.jvm_flags_env, L' ', &args);
+  AppendNonEmptyPieces(inputs.jvm_flags, L'\t', &args);
+  if (!inputs.tmpdir.empty()) args.push_back(L"-Djava.io.tmpdir=" + inputs.tmpdir);
+  for (const std::wstring& flag : options.extra_jvm_flags) {
+    if (!flag.empty()) args.push_back(flag);
+  }
+  if (!options.advice_class.empty()) args.push_back(options.advice_class);
+  args.push_back(inputs.start_class);
+  args.insert(args.end(), program_args.begin(), program_args.end());
+  return args;
+}
+
 }  // namespace wharf::launcher

@@ -1,4 +1,5 @@
-// The Java launcher's wrapper-flag grammar. Portable code.
+// The Java launcher's wrapper-flag grammar and the JVM's argument list.
+// Portable code.
 #ifndef WHARF_LAUNCHER_PORTABLE_JAVA_ARGS_H_
 #define WHARF_LAUNCHER_PORTABLE_JAVA_ARGS_H_
 
@@ -49,6 +50,38 @@ struct WrapperSplit {
 /// Stops at the first error.
 WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
                                    const std::wstring& default_debug_port);
+
+/// What a JVM's arguments are made of besides the wrapper flags: the
+/// launch data's and the environment's, as read (empty when unset).
+struct JvmInputs {
+  std::wstring class_path;               // the "-classpath" value: entries or a jar
+  std::wstring jvm_flags_env;            // JVM_FLAGS: flags separated by spaces
+  std::wstring jvm_flags;                // launch data jvm_flags: separated by tabs
+  std::wstring debug_suspend;            // DEFAULT_JVM_DEBUG_SUSPEND ("y" when empty)
+  bool persistent_test_runner = false;   // PERSISTENT_TEST_RUNNER is "true"
+  std::wstring tmpdir;                   // TEST_TMPDIR, if it names a directory
+  std::wstring start_class;              // launch data java_start_class
+};
+
+/// The pieces of `text` between `separator`s, empty ones left out: an empty
+/// class-path element or JVM argument means something else to the JVM (the
+/// working directory, the main class).
+void AppendNonEmptyPieces(const std::wstring& text, wchar_t separator, std::vector<std::wstring>* out);
+
+/// The entries joined with ";" between them.
+std::wstring JoinClassPath(const std::vector<std::wstring>& entries);
+
+/// True if a class path of `length` characters is past `limit` and goes into
+/// a classpath jar (compared as unsigned 64-bit numbers: a negative limit
+/// never makes a jar).
+bool NeedsClasspathJar(size_t length, int32_t limit);
+
+/// The JVM's arguments, unquoted, in order: "-classpath" and the class path,
+/// the debugger agent, JVM_FLAGS, jvm_flags, the temporary directory, the
+/// wrapper's JVM flags, the advice class, the start class, the program's
+/// arguments. No empty JVM flag is among them.
+std::vector<std::wstring> PlanJvmArguments(const JavaWrapperOptions& options, const JvmInputs& inputs,
+                                           const std::vector<std::wstring>& program_args);
 
 }  // namespace wharf::launcher
 

@@ -141,5 +141,55 @@ TEST(JavaArgs, TheFirstBadFlagIsTheError) {
   }
 }
 
+TEST(JavaArgs, TheJvmArgumentsInOrderWithoutEmptyFlags) {
+  JavaWrapperOptions debug;
+  debug.debugger_port = L"5005";
+  debug.extra_jvm_flags = {L"", L"-Xmx1g"};
+  debug.advice_class = L"Advice";
+  const JavaWrapperOptions plain;
+  const auto inputs = [](std::wstring suspend, bool persistent, std::wstring tmpdir) {
+    JvmInputs in;
+    in.class_path = L"a.jar;b.jar";
+    in.jvm_flags_env = L" -Da=1  -Db=2 ";
+    in.jvm_flags = L"\t-Dc=3\t\t-Dd=4";
+    in.debug_suspend = std::move(suspend);
+    in.persistent_test_runner = persistent;
+    in.tmpdir = std::move(tmpdir);
+    in.start_class = L"Main";
+    return in;
+  };
+  const std::wstring agent = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=";
+  const struct {
+    JavaWrapperOptions options;
+    JvmInputs inputs;
+    std::vector<std::wstring> args;
+  } cases[] = {
+      {debug, inputs(L"", false, L"c:\\t"),
+       {L"-classpath", L"a.jar;b.jar", agent + L"y,address=5005", L"-Da=1", L"-Db=2", L"-Dc=3", L"-Dd=4",
+        L"-Djava.io.tmpdir=c:\\t", L"-Xmx1g", L"Advice", L"Main", L"x", L""}},
+      {debug, inputs(L"n", true, L""),
+       {L"-classpath", L"a.jar;b.jar", agent + L"n,address=5005,quiet=y", L"-Da=1", L"-Db=2", L"-Dc=3", L"-Dd=4",
+        L"-Xmx1g", L"Advice", L"Main", L"x", L""}},
+      // Without --debug the debugger's variables say nothing.
+      {plain, inputs(L"n", true, L""),
+       {L"-classpath", L"a.jar;b.jar", L"-Da=1", L"-Db=2", L"-Dc=3", L"-Dd=4", L"Main", L"x", L""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlanJvmArguments(c.options, c.inputs, {L"x", L""}), c.args);
+}
+
+TEST(JavaArgs, ClassPathTextAndLimit) {
+  std::vector<std::wstring> pieces;
+  AppendNonEmptyPieces(L";a;;b;", L';', &pieces);
+  EXPECT_EQ(pieces, (std::vector<std::wstring>{L"a", L"b"}));
+  EXPECT_EQ(JoinClassPath({L"a", L"b c", L"d"}), L"a;b c;d");
+  EXPECT_EQ(JoinClassPath({}), L"");
+  const struct {
+    size_t length;
+    int32_t limit;
+    bool jar;
+  } limits[] = {{7000, 7000, false}, {7001, 7000, true}, {0, 0, false}, {1, 0, true}, {1u << 20, -1, false}};
+  for (const auto& l : limits) EXPECT_EQ(NeedsClasspathJar(l.length, l.limit), l.jar) << l.length << " " << l.limit;
+}
+
 }  // namespace
 }  // namespace wharf::launcher
