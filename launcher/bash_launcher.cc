@@ -1,7 +1,8 @@
 #include "launcher/bash_launcher.h"
 
 #include "launcher/portable/command_line.h"
-#include "launcher/launcher_util.h"
+#include "launcher/environment.h"
+#include "launcher/portable/path_util.h"
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"

@@ -7,7 +7,7 @@
 #include "launcher/entry_testing.h"
 #include "launcher/java_launcher.h"
 #include "launcher/launch_data_file.h"
-#include "launcher/launcher_util.h"
+#include "launcher/files.h"
 #include "launcher/messages.h"
 #include "launcher/python_launcher.h"
 #include "launcher/windowed.h"

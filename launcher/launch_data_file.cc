@@ -1,7 +1,7 @@
 #include "launcher/launch_data_file.h"
 
 #include "launcher/portable/launch_data.h"
-#include "launcher/launcher_util.h"
+#include "launcher/files.h"
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/strings.h"

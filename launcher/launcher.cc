@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "launcher/portable/command_line.h"
-#include "launcher/launcher_util.h"
+#include "launcher/environment.h"
+#include "launcher/files.h"
+#include "launcher/random_values.h"
 #include "launcher/messages.h"
 #include "launcher/process.h"
 #include "src/main/cpp/util/file_io.h"

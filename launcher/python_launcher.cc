@@ -1,7 +1,7 @@
 #include "launcher/python_launcher.h"
 
 #include "launcher/portable/command_line.h"
-#include "launcher/launcher_util.h"
+#include "launcher/portable/path_util.h"
 
 namespace wharf::launcher {
 

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "launcher/launcher_util.h"
+#include "launcher/files.h"
+#include "launcher/random_values.h"
 #include "launcher/messages.h"
 #include "launcher/process.h"
 #include "src/main/cpp/util/file_io.h"

@@ -1,10 +1,8 @@
-#include "launcher/launcher_util.h"
-
-#include <set>
+#include "launcher/files.h"
 
 #include <gtest/gtest.h>
 
-#include "launcher/launcher_util_testing.h"
+#include "launcher/files_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
 
@@ -13,7 +11,7 @@ namespace {
 
 using testing::TempDir;
 
-TEST(LauncherUtil, FileSystemPredicatesAndRemoval) {
+TEST(Files, FileSystemPredicatesAndRemoval) {
   TempDir tmp;
   const std::wstring file = tmp.Write(L"f.txt", "x");
   const std::wstring dir = tmp.Make(L"d");
@@ -43,44 +41,6 @@ TEST(LauncherUtil, FileSystemPredicatesAndRemoval) {
   EXPECT_FALSE(RemoveDirectoryAt(dir));
 }
 
-TEST(LauncherUtil, EnvironmentVariables) {
-  std::wstring value = L"untouched";
-  ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", L""));
-  EXPECT_FALSE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
-  EXPECT_FALSE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST_UNSET", &value));
-  EXPECT_EQ(value, L"untouched");
-  ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", L"v\u00e9 x"));
-  EXPECT_TRUE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
-  EXPECT_EQ(value, L"v\u00e9 x");
-  // The longest value Wine keeps.
-  const std::wstring longest(32766, L'L');
-  ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", longest));
-  EXPECT_TRUE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
-  EXPECT_EQ(value, longest);
-}
-
-// A variable longer than any buffer the system allows for one value.
-TEST(LauncherUtil, RandomNames) {
-  const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const struct {
-    std::wstring (*make)(int);
-    int count;
-  } kCases[] = {{RandomAlnumString, 20}, {UniqueAlnumString, 1000}};
-  for (const auto& c : kCases) {
-    std::set<std::wstring> seen;
-    for (int i = 0; i < c.count; ++i) {
-      const std::wstring s = c.make(10);
-      ASSERT_EQ(s.size(), 10u);
-      EXPECT_EQ(s.find_first_not_of(alphabet), std::wstring::npos) << testing::ToUtf8(s);
-      seen.insert(s);
-    }
-    EXPECT_EQ(seen.size(), static_cast<size_t>(c.count));
-  }
-  EXPECT_EQ(RandomAlnumString(0), L"");
-}
-
-int FailingRandom(unsigned int*) { return 22; }
-
 // Reports why no relative path leads from `base` to `path`, then ends.
 [[noreturn]] void ReportRelativePathAndExit(const wchar_t* path, const wchar_t* base) {
   std::wstring out;
@@ -88,30 +48,7 @@ int FailingRandom(unsigned int*) { return 22; }
   std::exit(4);
 }
 
-int g_secure_draws = 0;
-int CountingRandom(unsigned int* value) {
-  *value = static_cast<unsigned int>(++g_secure_draws);
-  return 0;
-}
-
-TEST(LauncherUtil, HashKeysDifferWithOrWithoutTheSecureSource) {
-  // Small input takes no secure draw (it would load three more DLLs); large
-  // input does, and a failing source falls back to the clock.
-  std::set<uint64_t> keys;
-  for (uint64_t size : {uint64_t{0}, kSecureHashKeyFrom - 1}) {
-    keys.insert(RandomHashKeyWith(size, CountingRandom));
-    keys.insert(RandomHashKeyWith(size, CountingRandom));
-  }
-  EXPECT_EQ(g_secure_draws, 0);
-  EXPECT_EQ(RandomHashKeyWith(kSecureHashKeyFrom, CountingRandom), (uint64_t{1} << 32) | 2);
-  keys.insert(RandomHashKeyWith(kSecureHashKeyFrom, FailingRandom));
-  keys.insert(RandomHashKeyWith(kSecureHashKeyFrom, FailingRandom));
-  keys.insert(RandomHashKey(kSecureHashKeyFrom));
-  keys.insert(RandomHashKey(kSecureHashKeyFrom));
-  EXPECT_EQ(keys.size(), 8u);
-}
-
-TEST(LauncherUtil, ExecutableLongPath) {
+TEST(Files, ExecutableLongPath) {
   TempDir tmp;
   const std::wstring exe = tmp.Write(L"Long Directory Name\\App.exe", "MZ");
   EXPECT_EQ(ExecutableLongPath(tmp.path() + L"/Long Directory Name/x/../App.exe"), exe);
@@ -125,7 +62,7 @@ TEST(LauncherUtil, ExecutableLongPath) {
             L"C:\\Program Files\\App.exe");
 }
 
-TEST(LauncherUtil, LowercaseWindowsPath) {
+TEST(Files, LowercaseWindowsPath) {
   std::wstring out;
   ASSERT_TRUE(LowercaseWindowsPath(L"C:\\Foo\\..\\BAR", &out));
   EXPECT_EQ(out, L"c:\\bar");
@@ -133,10 +70,10 @@ TEST(LauncherUtil, LowercaseWindowsPath) {
   EXPECT_EQ(out, L"c:\\\u00c4\\b");
 }
 
-// What the launcher's helpers print and how they end the process: fatal
-// errors end it with status 1, reports leave the caller to decide, and a long
-// path that cannot be had falls back to the absolute one.
-TEST(LauncherUtilDeathTest, MessagesAndExitStatus) {
+// What the file helpers print and how they end the process: fatal errors
+// end it with status 1, reports leave the caller to decide, and a long path
+// that cannot be had falls back to the absolute one.
+TEST(FilesDeathTest, MessagesAndExitStatus) {
   const struct {
     const char* what;
     void (*body)();
@@ -148,8 +85,6 @@ TEST(LauncherUtilDeathTest, MessagesAndExitStatus) {
       {"a network path", [] { AbsolutePathOrExit(L"//server/share/x"); }, 1, "network paths are unsupported"},
       {"a drive-relative path", [] { DeleteFileAt(L"c:relative"); }, 1,
        "working-directory relative paths are unsupported"},
-      {"a failing random source", [] { RandomAlnumStringWith(10, FailingRandom); }, 1,
-       "^LAUNCHER ERROR: The secure random source failed \\(rand_s error 22\\)"},
       {"no long path",
        [] {
          const std::wstring path = ExecutableLongPathWith(L"C:/PROGRA~1/x/../App.exe", [](const wchar_t*, std::wstring* result) {
@@ -179,4 +114,3 @@ TEST(LauncherUtilDeathTest, MessagesAndExitStatus) {
 
 }  // namespace
 }  // namespace wharf::launcher
-

@@ -1,0 +1,54 @@
+#include "launcher/environment.h"
+
+#include "launcher/files.h"
+#include "launcher/portable/path_util.h"
+#include "src/main/cpp/util/portable/grow_buffer.h"
+#include "src/main/cpp/util/windows_h.h"
+
+namespace wharf::launcher {
+namespace {
+
+// A share on PATH is asked as it stands: the launcher's own paths are never
+// network paths, but a directory someone put on PATH may be.
+bool IsFileOnShare(const std::wstring& path) {
+  const DWORD attrs = ::GetFileAttributesW(path.c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value) {
+  // A value that does not fit makes the system report the size it needs and
+  // leaves the buffer undefined: grow and ask again.
+  std::wstring text;
+  const bool ok = cobalt_util::FillWithRetry(
+      512,
+      [&name](wchar_t* buffer, uint32_t size) {
+        return static_cast<uint32_t>(::GetEnvironmentVariableW(name.c_str(), buffer, size));
+      },
+      &text);
+  if (!ok) return false;
+  *value = text.c_str();
+  return true;
+}
+
+bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& value) {
+  return ::SetEnvironmentVariableW(name.c_str(), value.c_str()) != 0;
+}
+
+void RemoveEnvironmentVariable(const std::wstring& name) { ::SetEnvironmentVariableW(name.c_str(), nullptr); }
+
+bool FindOnPath(const std::wstring& file_name, std::wstring* found, std::wstring* path_value) {
+  path_value->clear();
+  ReadEnvironmentVariable(L"PATH", path_value);
+  for (const std::wstring& candidate : PathSearchCandidates(*path_value, file_name)) {
+    const bool share = candidate.size() > 1 && (candidate[1] == L'\\' || candidate[1] == L'/');
+    if (share ? IsFileOnShare(candidate) : NamesExistingFile(candidate)) {
+      *found = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,101 @@
+#include "launcher/files.h"
+
+#include "launcher/files_testing.h"
+#include "launcher/messages.h"
+#include "src/main/cpp/util/file_windows.h"
+#include "src/main/cpp/util/windows_h.h"
+#include "src/main/native/windows/file.h"
+
+namespace wharf::launcher {
+
+std::wstring AbsolutePathOrExit(const std::wstring& path) {
+  const std::wstring input = path.c_str();  // up to the first NUL
+  std::wstring result;
+  std::string error;
+  if (!cobalt_util::MakeAbsoluteWindowsPath(input, &result, &error)) {
+    FatalLauncherError("Couldn't convert %s to absolute Windows path: %hs", input.c_str(),
+                       error.c_str());
+  }
+  return result;
+}
+
+bool IsExistingFile(const std::wstring& path) {
+  const DWORD attrs = ::GetFileAttributesW(AbsolutePathOrExit(path).c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsExistingDirectory(const std::wstring& path) {
+  const DWORD attrs = ::GetFileAttributesW(AbsolutePathOrExit(path).c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+namespace {
+
+// The attributes of a path with no Windows form are those of nothing.
+DWORD QuietAttributes(const std::wstring& path) {
+  std::wstring absolute;
+  std::string error;
+  if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(absolute.c_str());
+}
+
+bool IsFileAttributes(DWORD attrs) { return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0; }
+
+}  // namespace
+
+bool NamesExistingFile(const std::wstring& path) { return IsFileAttributes(QuietAttributes(path)); }
+
+bool NamesExistingDirectory(const std::wstring& path) {
+  const DWORD attrs = QuietAttributes(path);
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool DeleteFileAt(const std::wstring& path) {
+  return ::DeleteFileW(AbsolutePathOrExit(path).c_str()) != 0;
+}
+
+bool RemoveDirectoryAt(const std::wstring& path) {
+  return ::RemoveDirectoryW(AbsolutePathOrExit(path).c_str()) != 0;
+}
+
+std::wstring ExecutableLongPath(const std::wstring& path) {
+  return ExecutableLongPathWith(path, cobalt_util::GetLongPath);
+}
+
+std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_long_path) {
+  const std::wstring absolute = AbsolutePathOrExit(path);
+  std::wstring long_path;
+  const std::wstring error = get_long_path(absolute.c_str(), &long_path);
+  if (!error.empty()) {
+    ReportLauncherError("Failed to get long path for %s: %s", path.c_str(), error.c_str());
+    return cobalt_util::SkipNamespacePrefix(absolute.c_str());
+  }
+  return cobalt_util::SkipNamespacePrefix(long_path.c_str());
+}
+
+bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
+  std::string error;
+  if (!cobalt_util::AsWindowsPath(path, result, &error)) {
+    ReportLauncherError("Failed to normalize %s: %hs", path.c_str(), error.c_str());
+    return false;
+  }
+  *result = cobalt_util::LowercaseAscii(std::move(*result));
+  return true;
+}
+
+void ReportRelativePathFailure(RelativePathResult result, const std::wstring& path,
+                               const std::wstring& base) {
+  if (result == RelativePathResult::kMixed) {
+    ReportLauncherError(
+        "Cannot calculate relative path from an absolute and a non-absolute"
+        " path.\npath = %s\nbase = %s",
+        path.c_str(), base.c_str());
+  } else if (result == RelativePathResult::kDifferentDrives) {
+    ReportLauncherError(
+        "Cannot calculate relative path from absolute path under different"
+        " drives.\npath = %s\nbase = %s",
+        path.c_str(), base.c_str());
+  }
+}
+
+}  // namespace wharf::launcher

@@ -1,0 +1,38 @@
+// The launcher's file and path helpers, with its failure policy: a path that
+// has no absolute Windows form ends the process, unless the helper says it
+// takes paths that are only hints.
+#ifndef WHARF_LAUNCHER_FILES_H_
+#define WHARF_LAUNCHER_FILES_H_
+
+#include <string>
+
+#include "launcher/portable/path_util.h"
+
+namespace wharf::launcher {
+
+/// The absolute "\\?\" Windows form of `path`, or the process ends.
+std::wstring AbsolutePathOrExit(const std::wstring& path);
+/// True if `path` names an existing object that is not a directory.
+bool IsExistingFile(const std::wstring& path);
+/// True if `path` names an existing directory.
+bool IsExistingDirectory(const std::wstring& path);
+/// As IsExistingFile and IsExistingDirectory, for a path that is only a
+/// hint: one with no absolute Windows form names nothing (no exit).
+bool NamesExistingFile(const std::wstring& path);
+bool NamesExistingDirectory(const std::wstring& path);
+/// True if the file was deleted.
+bool DeleteFileAt(const std::wstring& path);
+/// True if the (empty) directory or junction was removed.
+bool RemoveDirectoryAt(const std::wstring& path);
+
+/// The absolute long form of the executable's path, without prefix.
+std::wstring ExecutableLongPath(const std::wstring& path);
+/// Windows form with "\" separators, "." and ".." resolved, ASCII lowercased.
+bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result);
+/// Reports why RelativePathFrom failed; nothing for kOk.
+void ReportRelativePathFailure(RelativePathResult result, const std::wstring& path,
+                               const std::wstring& base);
+
+}  // namespace wharf::launcher
+
+#endif  // WHARF_LAUNCHER_FILES_H_
