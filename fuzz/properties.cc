@@ -302,7 +302,7 @@ void CheckWrapperFlags(const uint8_t* data, size_t size) {
 }
 
 void CheckClassPath(const uint8_t* data, size_t size) {
-  const std::wstring jar_dir = L"c:\\out", run = L"c:\\out\\app.exe.j\\run";
+  const std::wstring run = L"c:\\out\\app.exe.j\\run";
   std::vector<launcher::ClassPathEntry> entries;
   for (const std::wstring& piece : launcher::SplitPieces(WideOf(data, size), L';')) {
     launcher::ClassPathEntry e;
@@ -312,7 +312,7 @@ void CheckClassPath(const uint8_t* data, size_t size) {
     e.is_directory = piece.size() % 2 == 1;
     entries.push_back(e);
   }
-  const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, jar_dir, run);
+  const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, run);
   for (size_t k = 0; k < plan.junctions.size(); ++k) {
     Require(plan.junctions[k].name == run + L"\\" + std::to_wstring(k), "junctions are numbered from 0");
     for (size_t j = 0; j < k; ++j) Require(plan.junctions[j].target != plan.junctions[k].target, "one junction a directory");
@@ -335,7 +335,8 @@ void CheckClassPath(const uint8_t* data, size_t size) {
       }
       if (entries[i].is_directory) Require(!urls[i].empty() && urls[i].back() == '/', "a directory's URL ends in /");
       if (entries[i].absolute && entries[i].path[0] != L'c') {
-        Require(urls[i].rfind("app.exe.j/run/", 0) == 0, "another drive is reached through a junction");
+        // Through a junction beside the jar: its number, then the name.
+        Require(!urls[i].empty() && urls[i][0] >= '0' && urls[i][0] <= '9', "another drive is reached through a junction");
       }
     }
   }

@@ -114,8 +114,8 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
       absolute.push_back(entry.path);
     } else {
       // A relative entry names a place below the launcher's directory; the
-      // JVM resolves it against the jar's, two levels further down.
-      entry.path = L"..\\..\\" + path;
+      // JVM resolves it against the jar's, in the run directory.
+      entry.path = kLauncherDirectoryFromRun + path;
       absolute.push_back(launcher_dir + L"\\" + cobalt_util::LowercaseAscii(path));
     }
     entries.push_back(std::move(entry));
@@ -135,7 +135,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
   if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
   std::wstring lowered_dir;
   if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) FatalLauncherError("GetManifestJarDir Failed");
-  const ClassPathPlan plan = PlanClassPath(entries, lowered_dir, lowered_dir);
+  const ClassPathPlan plan = PlanClassPath(entries, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {
     ReportRelativePathFailure(plan.relative_result, plan.error_path, plan.error_base);
     FatalLauncherError("CreateClasspathJar failed");

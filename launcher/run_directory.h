@@ -16,6 +16,11 @@ namespace wharf::launcher {
 /// deleted after it, so that a directory without its lock has no live owner.
 constexpr wchar_t kRunLockSuffix[] = L".lock";
 
+/// The launcher's directory as seen from a run directory, which stands in the
+/// junction base beside the launcher (`<exe>.j\<run>`): a relative path, with
+/// its final separator.
+constexpr wchar_t kLauncherDirectoryFromRun[] = L"..\\..\\";
+
 class RunDirectory {
  public:
   RunDirectory() = default;

@@ -51,23 +51,21 @@ void PutEntryFields(std::string* out, uint32_t crc, uint32_t size) {
 
 }  // namespace
 
-ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir,
-                            const std::wstring& junction_dir) {
+ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir) {
   ClassPathPlan plan;
   plan.class_path_text = "Class-Path:";
-  std::vector<std::wstring> junction_targets;  // parallel to plan.junctions
   for (const ClassPathEntry& e : entries) {
     std::wstring entry = e.path;
     if (e.absolute) {
       if (entry[0] != jar_dir[0]) {
         // A relative URL cannot change drives: reach the entry's directory
-        // through a junction beside the launcher.
+        // through a junction beside the jar.
         const std::wstring parent = ParentPathOf(entry);
         size_t k = 0;
         while (k < plan.junctions.size() && plan.junctions[k].target != parent) ++k;
         if (k == plan.junctions.size()) {
           plan.junctions.push_back(
-              {junction_dir + L"\\" + cobalt_util::DecimalWide(static_cast<long long>(k)), parent});
+              {jar_dir + L"\\" + cobalt_util::DecimalWide(static_cast<long long>(k)), parent});
         }
         entry = plan.junctions[k].name + L"\\" + LastComponentOf(entry);
       }

@@ -33,7 +33,7 @@ struct ClassPathPlan {
   /// "Class-Path:" and, for each entry, a space and its URL.
   std::string class_path_text;
   /// One junction a directory on another drive than the jar's, numbered
-  /// from 0 in `junction_dir` in the order of first use.
+  /// from 0 beside the jar in the order of first use.
   std::vector<PlannedJunction> junctions;
   ClassPathPlanError error = ClassPathPlanError::kNone;
   /// For kRelativePath: why, and the two paths; for kLoneSurrogate: the entry.
@@ -42,12 +42,12 @@ struct ClassPathPlan {
 };
 
 /// The Class-Path text and the junctions for `entries`, given the jar's
-/// directory (lowercased, absolute) and the run's junction directory. An
-/// absolute entry is written relative to the jar's directory, through a
-/// junction when it is on another drive; a relative one is written as it is.
-/// Stops at the first entry that has no relative path or no UTF-8 form.
-ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir,
-                            const std::wstring& junction_dir);
+/// directory (lowercased, absolute), where its junctions go too. An absolute
+/// entry is written relative to the jar's directory, through a junction when
+/// it is on another drive; a relative one (relative to the jar's directory
+/// already) is written as it is. Stops at the first entry that has no
+/// relative path or no UTF-8 form.
+ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir);
 
 /// An entry as a Class-Path URL: unreserved ASCII kept, "\" as "/", all else
 /// percent-encoded UTF-8. False if the entry holds a lone surrogate.

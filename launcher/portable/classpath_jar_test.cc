@@ -57,17 +57,17 @@ TEST(ClassPathJar, PlanTable) {
        L"c:\\out",
        "Class-Path: lib/a.jar ../x/y/b.jar",
        {}},
-      {{File(L"d:\\lib\\c.jar"), File(L"d:\\lib\\e.jar"), File(L"d:\\other\\f.jar")},
-       L"c:\\out",
-       "Class-Path: app.exe.j/run/0/c.jar app.exe.j/run/0/e.jar app.exe.j/run/1/f.jar",
+      {{File(L"d:\\lib\\c.jar"), File(L"d:\\lib\\e.jar"), File(L"d:\\other\\f.jar"), File(L"c:\\out\\g.jar")},
+       run,
+       "Class-Path: 0/c.jar 0/e.jar 1/f.jar ../../g.jar",
        {{run + L"\\0", L"d:\\lib"}, {run + L"\\1", L"d:\\other"}}},
       // A directory's URL ends in "/", through a junction too; the jar's own
       // directory is "./".
       {{Dir(L"c:\\out\\classes"), Dir(L"d:\\classes"), File(L"d:\\top.jar"), Dir(L"c:\\out"),
         File(L"rel/x.jar"), Dir(L"res")},
        L"c:\\out",
-       "Class-Path: classes/ app.exe.j/run/0/classes/ app.exe.j/run/0/top.jar ./ rel/x.jar res/",
-       {{run + L"\\0", L"d:\\"}}},
+       "Class-Path: classes/ 0/classes/ 0/top.jar ./ rel/x.jar res/",
+       {{L"c:\\out\\0", L"d:\\"}}},
       // One "/" ends a directory, and no "." segment stands in a URL: the
       // launcher's directory seen from its run directory, as an absolute
       // entry and as relative ones.
@@ -88,7 +88,7 @@ TEST(ClassPathJar, PlanTable) {
       {{}, L"c:\\out", "Class-Path:", {}},
   };
   for (const auto& c : cases) {
-    const ClassPathPlan plan = PlanClassPath(c.entries, c.jar_dir, run);
+    const ClassPathPlan plan = PlanClassPath(c.entries, c.jar_dir);
     EXPECT_EQ(plan.error, ClassPathPlanError::kNone);
     EXPECT_EQ(plan.class_path_text, c.text);
     EXPECT_EQ(plan.junctions, c.junctions) << c.text;
@@ -98,17 +98,18 @@ TEST(ClassPathJar, PlanTable) {
 TEST(ClassPathJar, PlanStopsAtTheFirstEntryItCannotWrite) {
   const std::wstring lone(1, static_cast<wchar_t>(0xD800));
   const ClassPathPlan surrogate =
-      PlanClassPath({File(L"c:\\out\\a.jar"), File(L"x" + lone + L".jar"), File(L"d:\\z\\b.jar")},
-                    L"c:\\out", L"c:\\j");
+      PlanClassPath({File(L"c:\\out\\a.jar"), File(L"x" + lone + L".jar"), File(L"d:\\z\\b.jar")}, L"c:\\out");
   EXPECT_EQ(surrogate.error, ClassPathPlanError::kLoneSurrogate);
   EXPECT_EQ(surrogate.error_path, L"x" + lone + L".jar");
   EXPECT_TRUE(surrogate.junctions.empty());  // none for the entries after it
 
-  const ClassPathPlan mixed = PlanClassPath({File(L"c:\\out\\a.jar")}, L"out", L"c:\\j");
+  // A jar directory that is not absolute (never the launcher's): no relative
+  // path leads from it to an absolute entry.
+  const ClassPathPlan mixed = PlanClassPath({File(L"c:\\out\\a.jar")}, L"cwd");
   EXPECT_EQ(mixed.error, ClassPathPlanError::kRelativePath);
   EXPECT_EQ(mixed.relative_result, RelativePathResult::kMixed);
-  EXPECT_EQ(mixed.error_path, L"c:\\j\\0\\a.jar");
-  EXPECT_EQ(mixed.error_base, L"out");
+  EXPECT_EQ(mixed.error_path, L"c:\\out\\a.jar");
+  EXPECT_EQ(mixed.error_base, L"cwd");
 }
 
 TEST(ClassPathJar, ArchiveFieldsThatMakeItReproducible) {
