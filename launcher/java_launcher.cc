@@ -104,23 +104,16 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
   const std::wstring base = LocateJunctionBase();
   SweepEndedRuns(base);
 
-  std::vector<ClassPathEntry> entries;
-  std::vector<std::wstring> absolute;  // of every entry: where the JVM looks
-  for (const std::wstring& path : class_path) {
-    ClassPathEntry entry;
-    entry.absolute = cobalt_util::IsAbsolutePathW(path);
-    if (entry.absolute) {
-      if (!LowercaseWindowsPath(path, &entry.path)) FatalLauncherError("CreateClasspathJar failed");
-      absolute.push_back(entry.path);
-    } else {
-      // A relative entry names a place below the launcher's directory; the
-      // JVM resolves it against the jar's, in the run directory.
-      entry.path = kLauncherDirectoryFromRun + path;
-      absolute.push_back(launcher_dir + L"\\" + cobalt_util::LowercaseAscii(path));
-    }
-    entries.push_back(std::move(entry));
+  // A relative entry names a place below the launcher's directory; the JVM
+  // resolves it against the jar's, in the run directory.
+  ClassPathEntries planned =
+      ClassPathEntriesOf(class_path, launcher_dir, kLauncherDirectoryFromRun, cobalt_util::ProcessWorkingDirectory());
+  if (!planned.error_path.empty()) {
+    ReportLauncherError("Failed to normalize %s: %hs", planned.error_path.c_str(), planned.error.c_str());
+    FatalLauncherError("CreateClasspathJar failed");
   }
-  const std::vector<bool> directories = NameDirectories(absolute);
+  std::vector<ClassPathEntry>& entries = planned.entries;
+  const std::vector<bool> directories = NameDirectories(planned.probes);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].is_directory = directories[i];
 
   if (!run_dir_.Make(base)) {

@@ -51,6 +51,28 @@ void PutEntryFields(std::string* out, uint32_t crc, uint32_t size) {
 
 }  // namespace
 
+ClassPathEntries ClassPathEntriesOf(const std::vector<std::wstring>& class_path, const std::wstring& launcher_dir,
+                                    const std::wstring& from_run, const cobalt_util::WorkingDirectory& cwd) {
+  ClassPathEntries result;
+  for (const std::wstring& path : class_path) {
+    ClassPathEntry entry;
+    entry.absolute = cobalt_util::IsAbsolutePathW(path);
+    if (entry.absolute) {
+      if (!cobalt_util::AsWindowsPath(path, cwd, &entry.path, &result.error)) {
+        result.error_path = path;
+        return result;
+      }
+      entry.path = cobalt_util::LowercaseAscii(std::move(entry.path));
+      result.probes.push_back(entry.path);
+    } else {
+      entry.path = from_run + path;
+      result.probes.push_back(launcher_dir + L"\\" + cobalt_util::LowercaseAscii(path));
+    }
+    result.entries.push_back(std::move(entry));
+  }
+  return result;
+}
+
 ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir) {
   ClassPathPlan plan;
   plan.class_path_text = "Class-Path:";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/portable/path_util.h"
+#include "src/main/cpp/util/portable/path_windows.h"
 
 namespace wharf::launcher {
 
@@ -19,6 +20,26 @@ struct ClassPathEntry {
   /// a directory only when it ends in "/".
   bool is_directory = false;
 };
+
+/// The jar's view of a class path.
+struct ClassPathEntries {
+  std::vector<ClassPathEntry> entries;  // is_directory still to be found
+  /// Where the JVM looks for each entry (absolute, lowercased): what to ask
+  /// whether it is a directory.
+  std::vector<std::wstring> probes;
+  /// The first absolute entry with no Windows form, and why; empty if none.
+  std::wstring error_path;
+  std::string error;
+};
+
+/// The entries of `class_path` (as resolved) for a jar in a run directory:
+/// an absolute entry in its lowercased Windows form (a rooted one on the
+/// drive of `cwd`); a relative one, which names a place below the launcher's
+/// directory `launcher_dir` (absolute, lowercased), as seen from the run
+/// directory (`from_run` in front). Stops at the first entry with no Windows
+/// form.
+ClassPathEntries ClassPathEntriesOf(const std::vector<std::wstring>& class_path, const std::wstring& launcher_dir,
+                                    const std::wstring& from_run, const cobalt_util::WorkingDirectory& cwd);
 
 /// A junction to make before the JVM starts: at `name`, leading to `target`.
 struct PlannedJunction {

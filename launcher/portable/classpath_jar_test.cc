@@ -45,6 +45,32 @@ TEST(ClassPathJar, ManifestLinesAreCutEvery71Characters) {
 ClassPathEntry File(const std::wstring& path) { return {path, path.size() > 1 && path[1] == L':', false}; }
 ClassPathEntry Dir(const std::wstring& path) { return {path, path.size() > 1 && path[1] == L':', true}; }
 
+class FixedDirectory : public cobalt_util::WorkingDirectory {
+ public:
+  std::wstring Get() const override { return L"d:\\work"; }
+};
+
+TEST(ClassPathJar, EntriesAsTheJarSeesThem) {
+  const FixedDirectory cwd;
+  const ClassPathEntries e = ClassPathEntriesOf(
+      {L"C:\\Out\\Lib\\A.jar", L"\\rooted\\B.jar", L"C:/x/./y/../z.jar", L"Rel\\C.jar"}, L"c:\\out", L"..\\..\\", cwd);
+  EXPECT_EQ(e.error_path, L"");
+  ASSERT_EQ(e.entries.size(), 4u);
+  const std::vector<std::wstring> paths = {e.entries[0].path, e.entries[1].path, e.entries[2].path, e.entries[3].path};
+  EXPECT_EQ(paths, (std::vector<std::wstring>{L"c:\\out\\lib\\a.jar", L"d:\\rooted\\b.jar", L"c:\\x\\z.jar",
+                                              L"..\\..\\Rel\\C.jar"}));
+  EXPECT_TRUE(e.entries[0].absolute && e.entries[1].absolute && e.entries[2].absolute);
+  EXPECT_FALSE(e.entries[3].absolute);
+  // Each is asked for where the JVM looks: a relative one below the launcher.
+  EXPECT_EQ(e.probes, (std::vector<std::wstring>{L"c:\\out\\lib\\a.jar", L"d:\\rooted\\b.jar", L"c:\\x\\z.jar",
+                                                 L"c:\\out\\rel\\c.jar"}));
+  // The first entry with no Windows form stops it.
+  const ClassPathEntries bad = ClassPathEntriesOf({L"a.jar", L"/usr/x.jar", L"//s/h/y.jar"}, L"c:\\out", L"", cwd);
+  EXPECT_EQ(bad.error_path, L"/usr/x.jar");
+  EXPECT_EQ(bad.error, "Unix-style paths are unsupported");
+  EXPECT_EQ(bad.entries.size(), 1u);
+}
+
 TEST(ClassPathJar, PlanTable) {
   const std::wstring run = L"c:\\out\\app.exe.j\\run";
   const struct {
