@@ -4,7 +4,6 @@
 #include "launcher/portable/classpath_jar.h"
 #include "launcher/portable/command_line.h"
 #include "launcher/portable/java_args.h"
-#include "launcher/portable/name_index.h"
 #include "launcher/environment.h"
 #include "launcher/files.h"
 #include "launcher/messages.h"
@@ -21,51 +20,6 @@ namespace {
 
 // The jar's name in its run directory.
 constexpr wchar_t kJarName[] = L"classpath.jar";
-
-// Which of `paths` (absolute, lowercased) name directories. Paths that share
-// a parent are looked up in one listing of it: a class path often holds
-// hundreds of jars of one directory, and under Wine a look-up of each costs
-// far more than the listing. A name the listing lacks is asked for alone.
-std::vector<bool> NameDirectories(const std::vector<std::wstring>& paths) {
-  constexpr size_t kListFrom = 8;  // paths in one parent
-  std::vector<bool> result(paths.size(), false);
-  std::vector<std::wstring> parents;  // in the order first met; never moved (the index views them)
-  parents.reserve(paths.size());
-  std::vector<std::vector<size_t>> members;  // of each parent
-  NameIndex parent_numbers(paths.size());
-  for (size_t i = 0; i < paths.size(); ++i) {
-    std::wstring parent = ParentPathOf(paths[i]);
-    size_t number = parent_numbers.Find(parent);
-    if (number == NameIndex::kNone) {
-      number = parents.size();
-      parents.push_back(std::move(parent));
-      parent_numbers.Add(parents.back(), number);
-      members.emplace_back();
-    }
-    members[number].push_back(i);
-  }
-  for (size_t p = 0; p < parents.size(); ++p) {
-    std::vector<std::pair<std::wstring, bool>> names;
-    NameIndex listed;
-    if (members[p].size() >= kListFrom) {
-      if (!cobalt_util::ListDirectoryW(parents[p], &names)) {
-        const DWORD error = ::GetLastError();
-        // Nothing below a missing directory exists.
-        if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) continue;
-      }
-      listed = NameIndex(names.size());
-      for (size_t n = 0; n < names.size(); ++n) {
-        names[n].first = cobalt_util::LowercaseAscii(std::move(names[n].first));
-        listed.Add(names[n].first, n);
-      }
-    }
-    for (size_t i : members[p]) {
-      const size_t n = listed.Find(LastComponentOf(paths[i]));
-      result[i] = n != NameIndex::kNone ? names[n].second : NamesExistingDirectory(paths[i]);
-    }
-  }
-  return result;
-}
 
 std::wstring ReadVariableOrEmpty(const wchar_t* name) {
   std::wstring value;
@@ -113,7 +67,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
     FatalLauncherError("CreateClasspathJar failed");
   }
   std::vector<ClassPathEntry>& entries = planned.entries;
-  const std::vector<bool> directories = NameDirectories(planned.probes);
+  const std::vector<bool> directories = cobalt_util::WhichAreDirectoriesW(planned.probes);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].is_directory = directories[i];
 
   if (!run_dir_.Make(base)) {

@@ -5,6 +5,7 @@
 
 #include "src/main/cpp/util/file_windows_testing.h"
 #include "src/main/cpp/util/portable/grow_buffer.h"
+#include "src/main/cpp/util/portable/name_index.h"
 #include "src/main/cpp/util/logging.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
@@ -17,6 +18,15 @@ class SystemWorkingDirectory : public WorkingDirectory {
  public:
   std::wstring Get() const override { return CurrentDirectoryW(); }
 };
+
+// Whether `path` names a directory; a path with no Windows form names none.
+bool IsDirectoryAlone(const std::wstring& path) {
+  std::wstring absolute;
+  std::string error;
+  if (!MakeAbsoluteWindowsPath(path, &absolute, &error)) return false;
+  const DWORD attrs = ::GetFileAttributesW(absolute.c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 }  // namespace
 
@@ -139,6 +149,50 @@ bool ListDirectoryW(const std::wstring& path, std::vector<std::pair<std::wstring
     entries->emplace_back(name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   } while (::FindNextFileW(search.get(), &data));
   return true;
+}
+
+// A class path often holds hundreds of jars of one directory, and under Wine
+// a look-up of each costs far more than one listing of the directory.
+std::vector<bool> WhichAreDirectoriesW(const std::vector<std::wstring>& paths) {
+  constexpr size_t kListFrom = 8;  // paths in one parent
+  std::vector<bool> result(paths.size(), false);
+  std::vector<std::wstring> parents;  // in the order first met; never moved (the index views them)
+  parents.reserve(paths.size());
+  std::vector<std::vector<size_t>> members;  // of each parent
+  NameIndex parent_numbers(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::wstring parent = SplitDirAndBaseW(paths[i]).first;
+    size_t number = parent_numbers.Find(parent);
+    if (number == NameIndex::kNone) {
+      number = parents.size();
+      parents.push_back(std::move(parent));
+      parent_numbers.Add(parents.back(), number);
+      members.emplace_back();
+    }
+    members[number].push_back(i);
+  }
+  for (size_t p = 0; p < parents.size(); ++p) {
+    std::vector<std::pair<std::wstring, bool>> names;
+    NameIndex listed;
+    if (members[p].size() >= kListFrom) {
+      if (!ListDirectoryW(parents[p], &names)) {
+        const DWORD error = ::GetLastError();
+        // Nothing below a missing directory exists.
+        if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) continue;
+      }
+      listed = NameIndex(names.size());
+      for (size_t n = 0; n < names.size(); ++n) {
+        names[n].first = LowercaseAscii(std::move(names[n].first));
+        listed.Add(names[n].first, n);
+      }
+    }
+    // A name the listing lacks is asked for alone.
+    for (size_t i : members[p]) {
+      const size_t n = listed.Find(SplitDirAndBaseW(paths[i]).second);
+      result[i] = n != NameIndex::kNone ? names[n].second : IsDirectoryAlone(paths[i]);
+    }
+  }
+  return result;
 }
 
 void DirectoryTreeWalkerW::OnEntry(const std::wstring& path, bool is_directory) {

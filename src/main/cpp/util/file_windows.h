@@ -50,6 +50,11 @@ void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* c
 /// be listed.
 bool ListDirectoryW(const std::wstring& path, std::vector<std::pair<std::wstring, bool>>* entries);
 
+/// For each of `paths` (absolute, lowercased), whether it names an existing
+/// directory. Paths that share a parent are answered from one listing of it
+/// (names compared in ASCII lower case), the others each by itself.
+std::vector<bool> WhichAreDirectoriesW(const std::vector<std::wstring>& paths);
+
 /// Collects the non-directories (junctions included) below a directory.
 class DirectoryTreeWalkerW : public DirectoryEntryConsumerW {
  public:

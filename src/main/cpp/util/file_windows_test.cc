@@ -113,6 +113,39 @@ TEST(DirectoriesDeathTest, UnconvertiblePathsAreFatal) {
               "network paths are unsupported");
 }
 
+TEST(Directories, WhichAreDirectoriesFromOneListingOrOneByOne) {
+  TempDir tmp;
+  const std::wstring many = wharf::testing::Lower(tmp.path()) + L"\\many";
+  std::vector<std::wstring> paths;
+  std::vector<bool> expected;
+  // Enough entries of one directory to be listed: the listing spells names
+  // in their own case, the paths ask in lower case.
+  for (int i = 0; i < 9; ++i) {
+    tmp.Write(L"many\\E" + std::to_wstring(i) + L".jar", "PK");
+    paths.push_back(many + L"\\e" + std::to_wstring(i) + L".jar");
+    expected.push_back(false);
+  }
+  CreateDirectoryW((tmp.path() + L"\\many\\Sub").c_str(), nullptr);
+  paths.push_back(many + L"\\sub");
+  expected.push_back(true);
+  paths.push_back(many + L"\\gone");  // not in the listing
+  expected.push_back(false);
+  // Alone: a directory, a missing one, one with no Windows form; and
+  // entries of a missing directory, listed or not.
+  paths.push_back(many);
+  expected.push_back(true);
+  paths.push_back(wharf::testing::Lower(tmp.path()) + L"\\missing");
+  expected.push_back(false);
+  paths.push_back(L"/unix/style");
+  expected.push_back(false);
+  for (int i = 0; i < 9; ++i) {
+    paths.push_back(wharf::testing::Lower(tmp.path()) + L"\\nowhere\\x" + std::to_wstring(i));
+    expected.push_back(false);
+  }
+  EXPECT_EQ(WhichAreDirectoriesW(paths), expected);
+  EXPECT_TRUE(WhichAreDirectoriesW({}).empty());
+}
+
 TEST(Directories, EnumerationAndCollection) {
   TempDir tmp;
   tmp.Write(L"x\\f", "1");

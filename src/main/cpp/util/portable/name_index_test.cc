@@ -1,10 +1,10 @@
-#include "launcher/portable/name_index.h"
+#include "src/main/cpp/util/portable/name_index.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace wharf::launcher {
+namespace cobalt_util {
 namespace {
 
 TEST(NameIndex, EachNameKeepsTheNumberItWasFirstAddedWith) {
@@ -37,4 +37,4 @@ TEST(NameIndex, ThousandsOfNamesAllFoundAfterTheTableGrew) {
 }
 
 }  // namespace
-}  // namespace wharf::launcher
+}  // namespace cobalt_util

@@ -1,6 +1,6 @@
-#include "launcher/portable/name_index.h"
+#include "src/main/cpp/util/portable/name_index.h"
 
-namespace wharf::launcher {
+namespace cobalt_util {
 namespace {
 
 // FNV-1a over the UTF-16 units.
@@ -45,4 +45,4 @@ size_t NameIndex::Add(std::wstring_view name, size_t number) {
 
 size_t NameIndex::Find(std::wstring_view name) const { return slots_[SlotOf(name)].number; }
 
-}  // namespace wharf::launcher
+}  // namespace cobalt_util

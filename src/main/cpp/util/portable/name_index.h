@@ -1,15 +1,15 @@
-// A set of names, each with a number, found by hash: the launcher groups a
-// class path of thousands of entries by directory and looks each one up in
-// its directory's listing. Portable code.
-#ifndef WHARF_LAUNCHER_PORTABLE_NAME_INDEX_H_
-#define WHARF_LAUNCHER_PORTABLE_NAME_INDEX_H_
+// A set of names, each with a number, found by hash: paths of thousands of
+// entries are grouped by directory, and each is looked up in its directory's
+// listing. Portable code.
+#ifndef COBALT_UTIL_PORTABLE_NAME_INDEX_H_
+#define COBALT_UTIL_PORTABLE_NAME_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace wharf::launcher {
+namespace cobalt_util {
 
 /// Names (views: the texts must outlive the index and stay where they are)
 /// with the number each was added with. Open addressing over a table at most
@@ -41,6 +41,6 @@ class NameIndex {
   size_t size_ = 0;
 };
 
-}  // namespace wharf::launcher
+}  // namespace cobalt_util
 
-#endif  // WHARF_LAUNCHER_PORTABLE_NAME_INDEX_H_
+#endif  // COBALT_UTIL_PORTABLE_NAME_INDEX_H_
