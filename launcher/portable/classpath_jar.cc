@@ -102,8 +102,10 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const st
       entry = relative;
     }
     // One "/" between segments and none at the end, no "." segment: URL
-    // resolution reads ".." segments the same way.
-    entry = cobalt_util::SimplifyPathW(entry);
+    // resolution reads ".." segments the same way. An absolute entry comes
+    // simplified, and its relative path from the jar's directory is clean but
+    // for the "\\" that ends a path to an ancestor.
+    if (!e.absolute || (!entry.empty() && entry.back() == L'\\')) entry = cobalt_util::SimplifyPathW(entry);
     std::string encoded;
     if (!EncodeClassPathEntry(entry, &encoded)) {
       plan.error = ClassPathPlanError::kLoneSurrogate;
