@@ -8,6 +8,7 @@
 #include "launcher/process.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
+#include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
@@ -44,20 +45,28 @@ bool ExplainedByAnotherRun(DWORD error) {
 // ended runs left in the shared base (where other runs sweep too).
 enum class Owner { kThisRun, kShared };
 
-void ReportRemovalFailure(Owner owner) {
-  if (owner == Owner::kShared && ExplainedByAnotherRun(::GetLastError())) return;
-  ReportFailedJunctionRemoval();
+// Reports that a junction or directory could not be removed, and why.
+void ReportFailedJunctionRemoval(DWORD error) {
+  const std::string reason = error == 0 ? std::string() : cobalt_util::SystemErrorText(error);
+  ReportLauncherError("Failed to delete junction directory: %hs", reason.c_str());
+}
+
+// Reports that a removal failed with `error`, unless another run explains it.
+void ReportRemovalFailure(Owner owner, DWORD error) {
+  if (owner == Owner::kShared && ExplainedByAnotherRun(error)) return;
+  ReportFailedJunctionRemoval(error);
 }
 
 // Removes an entry that is not a plain directory: a file is deleted, a
 // junction (a directory to the system) removed without entering it. A
-// failure is reported with the reason its deletion failed.
+// failure is reported with the reason its deletion failed (a file that is
+// not a directory says so, to the removal, as ERROR_DIRECTORY).
 void RemoveEntry(const std::wstring& path, Owner owner) {
   if (DeleteFileAt(path)) return;
-  const DWORD error = ::GetLastError();
+  const DWORD delete_error = ::GetLastError();
   if (RemoveDirectoryAt(path)) return;
-  if (::GetLastError() == ERROR_DIRECTORY) ::SetLastError(error);
-  ReportRemovalFailure(owner);
+  const DWORD remove_error = ::GetLastError();
+  ReportRemovalFailure(owner, remove_error == ERROR_DIRECTORY ? delete_error : remove_error);
 }
 
 // Removes `dir` and everything below it: plain directories are emptied and
@@ -70,7 +79,7 @@ void RemoveTree(const std::wstring& dir, Owner owner) {
       RemoveEntry(path, owner);
     }
   }
-  if (!RemoveDirectoryAt(dir)) ReportRemovalFailure(owner);
+  if (!RemoveDirectoryAt(dir)) ReportRemovalFailure(owner, ::GetLastError());
 }
 
 void ResetOnFatalError(void* directory) { static_cast<RunDirectory*>(directory)->Reset(); }
@@ -116,11 +125,6 @@ void RunDirectory::Reset() {
   path_.clear();
 }
 
-void ReportFailedJunctionRemoval() {
-  const std::string reason = DescribeLastWindowsError();
-  ReportLauncherError("Failed to delete junction directory: %hs", reason.c_str());
-}
-
 void SweepEndedRuns(const std::wstring& base) {
   if (!IsExistingDirectory(base)) return;
   for (const auto& [path, is_directory] : EntriesOf(base)) {
@@ -141,7 +145,7 @@ void SweepEndedRuns(const std::wstring& base) {
     if (!IsExistingFile(path + kRunLockSuffix) && IsExistingDirectory(path)) RemoveTree(path, Owner::kShared);
   }
   // The base stays for whichever run empties it last.
-  if (!RemoveDirectoryAt(base)) ReportRemovalFailure(Owner::kShared);
+  if (!RemoveDirectoryAt(base)) ReportRemovalFailure(Owner::kShared, ::GetLastError());
 }
 
 }  // namespace wharf::launcher

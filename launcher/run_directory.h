@@ -50,9 +50,6 @@ class RunDirectory {
 /// junctions left directly in it; then `base` itself once it is empty.
 void SweepEndedRuns(const std::wstring& base);
 
-/// Reports that a junction or directory could not be removed.
-void ReportFailedJunctionRemoval();
-
 }  // namespace wharf::launcher
 
 #endif  // WHARF_LAUNCHER_RUN_DIRECTORY_H_
