@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite;
-# ends with one line over every suite ("all suites: N passed, N failed").
+# ends with one line over every suite ("total: N passed, N failed").
 source "$(dirname "$0")/common.sh"
 install_packages
 configure_and_build
@@ -42,5 +42,5 @@ suite "the ARM64 launcher's end-to-end and console tests (under arm64 Wine)" \
   "$ROOT/test/arm64_e2e_test.sh" "$ARM64_BUILD" "$BUILD"
 echo "== summary (logs in ${LOGS#"$ROOT"/})"
 for line in "${summary[@]}"; do echo "  $line"; done
-echo "all suites: $TOTAL_PASSED passed, $TOTAL_FAILED failed"
+echo "total: $TOTAL_PASSED passed, $TOTAL_FAILED failed"
 exit $status
