@@ -18,6 +18,31 @@ class PythonTest : public LauncherTest {
     e.insert(e.end(), extra.begin(), extra.end());
     return e;
   }
+  // Starts `line` with standard output on `out` (a pipe's write end, closed
+  // here once the child has its copy) and standard error into `err_path`.
+  static PROCESS_INFORMATION StartWithOutput(std::wstring line, HANDLE out, const std::wstring& err_path) {
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    HANDLE err = CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi = {};
+    EXPECT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(out);
+    CloseHandle(err);
+    return pi;
+  }
+  // Waits for the process (a minute at most) and returns its exit code.
+  static uint32_t WaitAndClose(const PROCESS_INFORMATION& pi) {
+    WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = 0xDEAD;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return code;
+  }
   std::wstring python_;
 };
 
@@ -158,32 +183,18 @@ TEST_F(PythonTest, StandardOutputThroughAPipe) {
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, &sa, 0));
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
   const std::wstring err_path = tmp().path() + L"\\err";
-  HANDLE err = CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOW si = {};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = write_end;
-  si.hStdError = err;
-  PROCESS_INFORMATION pi = {};
-  std::wstring line = L"\"" + exe + L"\"";
   SetEnvironmentVariableW(L"PROBE_STDOUT", chunk.c_str());
   SetEnvironmentVariableW(L"PROBE_STDOUT_REPEAT", L"100");  // about 900 KB
   SetEnvironmentVariableW(L"PROBE_STDERR", L"to the file");
-  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+  const PROCESS_INFORMATION pi = StartWithOutput(L"\"" + exe + L"\"", write_end, err_path);
   SetEnvironmentVariableW(L"PROBE_STDOUT", nullptr);
   SetEnvironmentVariableW(L"PROBE_STDOUT_REPEAT", nullptr);
   SetEnvironmentVariableW(L"PROBE_STDERR", nullptr);
-  CloseHandle(write_end);
-  CloseHandle(err);
   std::string out;
   char buffer[4096];
   DWORD n = 0;
   while (ReadFile(read_end, buffer, sizeof(buffer), &n, nullptr) && n > 0) out.append(buffer, n);
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
+  const uint32_t code = WaitAndClose(pi);
   CloseHandle(read_end);
   EXPECT_EQ(code, 0u);
   std::string expected;
@@ -213,22 +224,7 @@ TEST_F(PythonTest, PrintingIntoAClosedPipeFails) {
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, &sa, 0));
   CloseHandle(read_end);  // nobody reads: every write fails
   const std::wstring err_path = tmp().path() + L"\\err";
-  HANDLE err = CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOW si = {};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = write_end;
-  si.hStdError = err;
-  PROCESS_INFORMATION pi = {};
-  std::wstring line = L"\"" + exe + L"\" --print_launcher_command";
-  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
-  CloseHandle(write_end);
-  CloseHandle(err);
-  WaitForSingleObject(pi.hProcess, 60000);
-  DWORD code = 0xDEAD;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
+  const uint32_t code = WaitAndClose(StartWithOutput(L"\"" + exe + L"\" --print_launcher_command", write_end, err_path));
   EXPECT_EQ(code, 1u);
   EXPECT_EQ(ReadFileBytes(err_path).rfind("LAUNCHER ERROR: Cannot write to standard output: (error: ", 0), 0u)
       << ReadFileBytes(err_path);
