@@ -190,6 +190,10 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring baseline = argc > 9 ? argv[9] : L"";  // another build's launcher, to compare with
   const std::wstring python = dir + L"\\python.exe";
   CopyFileW(probe.c_str(), python.c_str(), FALSE);
+  // A target that names its interpreter "python" finds it here, first on PATH.
+  wchar_t old_path[32768] = L"";
+  GetEnvironmentVariableW(L"PATH", old_path, 32768);
+  SetEnvironmentVariableW(L"PATH", (dir + L";" + old_path).c_str());
 
   // A Python target's launch data, with `python` as its interpreter.
   const auto python_target = [](const std::string& python_bin) -> std::vector<wharf::launchdata::Entry> {
