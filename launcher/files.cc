@@ -19,17 +19,12 @@ std::wstring AbsolutePathOrExit(const std::wstring& path) {
   return result;
 }
 
-bool IsExistingFile(const std::wstring& path) {
-  const DWORD attrs = ::GetFileAttributesW(AbsolutePathOrExit(path).c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+namespace {
 
-bool IsExistingDirectory(const std::wstring& path) {
-  const DWORD attrs = ::GetFileAttributesW(AbsolutePathOrExit(path).c_str());
+bool IsFileAttributes(DWORD attrs) { return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0; }
+bool IsDirectoryAttributes(DWORD attrs) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-namespace {
 
 // The attributes of a path with no Windows form are those of nothing.
 DWORD QuietAttributes(const std::wstring& path) {
@@ -39,16 +34,19 @@ DWORD QuietAttributes(const std::wstring& path) {
   return ::GetFileAttributesW(absolute.c_str());
 }
 
-bool IsFileAttributes(DWORD attrs) { return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0; }
-
 }  // namespace
+
+bool IsFileAt(const std::wstring& absolute) { return IsFileAttributes(::GetFileAttributesW(absolute.c_str())); }
+
+bool IsExistingFile(const std::wstring& path) { return IsFileAt(AbsolutePathOrExit(path)); }
+
+bool IsExistingDirectory(const std::wstring& path) {
+  return IsDirectoryAttributes(::GetFileAttributesW(AbsolutePathOrExit(path).c_str()));
+}
 
 bool NamesExistingFile(const std::wstring& path) { return IsFileAttributes(QuietAttributes(path)); }
 
-bool NamesExistingDirectory(const std::wstring& path) {
-  const DWORD attrs = QuietAttributes(path);
-  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
+bool NamesExistingDirectory(const std::wstring& path) { return IsDirectoryAttributes(QuietAttributes(path)); }
 
 bool DeleteFileAt(const std::wstring& path) {
   return ::DeleteFileW(AbsolutePathOrExit(path).c_str()) != 0;
@@ -73,10 +71,14 @@ std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_
   return cobalt_util::SkipNamespacePrefix(long_path.c_str());
 }
 
+void ReportUnnormalizedPath(const std::wstring& path, const std::string& error) {
+  ReportLauncherError("Failed to normalize %s: %hs", path.c_str(), error.c_str());
+}
+
 bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
   std::string error;
   if (!cobalt_util::AsWindowsPath(path, result, &error)) {
-    ReportLauncherError("Failed to normalize %s: %hs", path.c_str(), error.c_str());
+    ReportUnnormalizedPath(path, error);
     return false;
   }
   *result = cobalt_util::LowercaseAscii(std::move(*result));

@@ -14,6 +14,8 @@ namespace wharf::launcher {
 std::wstring AbsolutePathOrExit(const std::wstring& path);
 /// True if `path` names an existing object that is not a directory.
 bool IsExistingFile(const std::wstring& path);
+/// The same for a path already in the form AbsolutePathOrExit gives.
+bool IsFileAt(const std::wstring& absolute);
 /// True if `path` names an existing directory.
 bool IsExistingDirectory(const std::wstring& path);
 /// As IsExistingFile and IsExistingDirectory, for a path that is only a
@@ -27,8 +29,11 @@ bool RemoveDirectoryAt(const std::wstring& path);
 
 /// The absolute long form of the executable's path, without prefix.
 std::wstring ExecutableLongPath(const std::wstring& path);
-/// Windows form with "\" separators, "." and ".." resolved, ASCII lowercased.
+/// Windows form with "\" separators, "." and ".." resolved, ASCII lowercased;
+/// false after ReportUnnormalizedPath.
 bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result);
+/// Reports that `path` has no Windows form, and why (`error`).
+void ReportUnnormalizedPath(const std::wstring& path, const std::string& error);
 /// Reports why RelativePathFrom failed; nothing for kOk.
 void ReportRelativePathFailure(RelativePathResult result, const std::wstring& path,
                                const std::wstring& base);

@@ -63,7 +63,7 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
   ClassPathEntries planned =
       ClassPathEntriesOf(class_path, launcher_dir, kLauncherDirectoryFromRun, cobalt_util::ProcessWorkingDirectory());
   if (!planned.error_path.empty()) {
-    ReportLauncherError("Failed to normalize %s: %hs", planned.error_path.c_str(), planned.error.c_str());
+    ReportUnnormalizedPath(planned.error_path, planned.error);
     FatalLauncherError("CreateClasspathJar failed");
   }
   std::vector<ClassPathEntry>& entries = planned.entries;

@@ -43,17 +43,17 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
                                        const std::wstring& launcher_path, int argc,
                                        wchar_t** argv)
     : own_path(launcher_path), info_map(launch_info), symlink_runfiles_enabled(false) {
-  std::wstring manifest;
+  std::wstring manifest;  // absolute, prefixed
   // Absolute, as the child is told it: a child that changes directory keeps
   // its runfiles.
   if (LocateManifestFile(own_path, &manifest)) {
-    manifest_path = Replace(cobalt_util::SkipNamespacePrefix(AbsolutePathOrExit(manifest).c_str()), L'\\', L'/');
+    manifest_path = Replace(cobalt_util::SkipNamespacePrefix(manifest.c_str()), L'\\', L'/');
   }
   runfiles_root = GetRunfilesDir(own_path);
   workspace_name = RequireLaunchValue("workspace_name");
   symlink_runfiles_enabled = RequireLaunchValue("symlink_runfiles_enabled") == L"1";
   launcher_args.assign(argv, argv + argc);
-  if (!manifest_path.empty()) LoadRunfileMap(manifest_path);
+  if (!manifest_path.empty()) LoadRunfileMap(manifest);
 }
 
 std::wstring BinaryLauncherBase::RequireLaunchValue(const char* key) const {
@@ -97,22 +97,19 @@ std::wstring BinaryLauncherBase::BinaryRunfilesDir() const {
 }
 
 bool BinaryLauncherBase::LocateManifestFile(const std::wstring& path, std::wstring* manifest) {
+  // Each candidate's absolute form, made once: it is also what is opened.
+  const auto found = [manifest](const std::wstring& candidate) {
+    *manifest = AbsolutePathOrExit(candidate);
+    return IsFileAt(*manifest);
+  };
   std::wstring value;
-  if (ReadPathVariable(L"RUNFILES_MANIFEST_FILE", &value) && IsExistingFile(value)) {
-    *manifest = value;
-    return true;
-  }
-  if (ReadPathVariable(L"RUNFILES_DIR", &value) && IsExistingFile(value + L"/MANIFEST")) {
-    *manifest = value + L"/MANIFEST";
-    return true;
-  }
+  if (ReadPathVariable(L"RUNFILES_MANIFEST_FILE", &value) && found(value)) return true;
+  if (ReadPathVariable(L"RUNFILES_DIR", &value) && found(value + L"/MANIFEST")) return true;
   const std::wstring runfiles = WithExeSuffix(path) + L".runfiles";
   for (const wchar_t* suffix : {L"/MANIFEST", L"_manifest"}) {
-    if (IsExistingFile(runfiles + suffix)) {
-      *manifest = runfiles + suffix;
-      return true;
-    }
+    if (found(runfiles + suffix)) return true;
   }
+  manifest->clear();
   return false;
 }
 
@@ -125,11 +122,11 @@ std::wstring BinaryLauncherBase::GetRunfilesDir(const std::wstring& path) {
   return normalized;
 }
 
-void BinaryLauncherBase::LoadRunfileMap(const std::wstring& manifest) {
+void BinaryLauncherBase::LoadRunfileMap(const std::wstring& absolute) {
   // Mapped rather than copied: a MANIFEST can be hundreds of megabytes and is
   // read once, front to back.
-  if (!manifest_bytes.Open(AbsolutePathOrExit(manifest))) {
-    FatalLauncherError("Couldn't open MANIFEST file: %s", manifest.c_str());
+  if (!manifest_bytes.Open(absolute)) {
+    FatalLauncherError("Couldn't open MANIFEST file: %s", manifest_path.c_str());
   }
   std::string bad_line;
   if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,

@@ -52,9 +52,11 @@ class BinaryLauncherBase {
 
  private:
   friend struct BinaryLauncherBaseTesting;
+  /// The MANIFEST the candidates lead to first, in its absolute "\\?\" form.
   static bool LocateManifestFile(const std::wstring& path, std::wstring* manifest);
   static std::wstring GetRunfilesDir(const std::wstring& path);
-  void LoadRunfileMap(const std::wstring& manifest);
+  /// Maps and reads the MANIFEST at `absolute`.
+  void LoadRunfileMap(const std::wstring& absolute);
   void ExportRunfilesEnvironment() const;
 
   const std::wstring own_path;
