@@ -6,16 +6,6 @@
 #include "src/main/cpp/util/windows_h.h"
 
 namespace wharf::launcher {
-namespace {
-
-// A share on PATH is asked as it stands: the launcher's own paths are never
-// network paths, but a directory someone put on PATH may be.
-bool IsFileOnShare(const std::wstring& path) {
-  const DWORD attrs = ::GetFileAttributesW(path.c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-}  // namespace
 
 bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value) {
   // A value that does not fit makes the system report the size it needs and
@@ -42,8 +32,10 @@ bool FindOnPath(const std::wstring& file_name, std::wstring* found, std::wstring
   path_value->clear();
   ReadEnvironmentVariable(L"PATH", path_value);
   for (const std::wstring& candidate : PathSearchCandidates(*path_value, file_name)) {
+    // A share on PATH is asked as it stands: the launcher's own paths are
+    // never network paths, but a directory someone put on PATH may be.
     const bool share = candidate.size() > 1 && (candidate[1] == L'\\' || candidate[1] == L'/');
-    if (share ? IsFileOnShare(candidate) : NamesExistingFile(candidate)) {
+    if (share ? IsFileAt(candidate) : NamesExistingFile(candidate)) {
       *found = candidate;
       return true;
     }

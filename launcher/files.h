@@ -14,7 +14,8 @@ namespace wharf::launcher {
 std::wstring AbsolutePathOrExit(const std::wstring& path);
 /// True if `path` names an existing object that is not a directory.
 bool IsExistingFile(const std::wstring& path);
-/// The same for a path already in the form AbsolutePathOrExit gives.
+/// The same for a path already in the form AbsolutePathOrExit gives (or a
+/// network path, asked as it stands).
 bool IsFileAt(const std::wstring& absolute);
 /// True if `path` names an existing directory.
 bool IsExistingDirectory(const std::wstring& path);

@@ -21,6 +21,9 @@ struct Case {
   std::wstring name;
   std::vector<std::wstring> runfiles;  // the class path, as runfile paths
   std::string expected;                // the Class-Path attribute's value
+  // With a MANIFEST: each runfile's real path, relative to the launcher's
+  // directory (a directory where it ends in "\\"), made there.
+  std::vector<std::wstring> real_paths = {};
 };
 
 std::vector<Case> Cases() {
@@ -42,6 +45,12 @@ std::vector<Case> Cases() {
   }
   cases.push_back(many);
   cases.push_back({L"hello", {L"classes"}, "../../app.exe.runfiles/ws/classes/"});
+  // Relative real paths: the launcher's own directory, a "." segment, a
+  // ".." within the path. No URL holds "./" or "//".
+  cases.push_back({L"relative",
+                   {L"self", L"dot", L"up"},
+                   "../../ ../../dotted/ ../../lib/z.jar",
+                   {L".", L".\\dotted\\", L"sub\\..\\lib\\z.jar"}});
   return cases;
 }
 
@@ -57,9 +66,22 @@ int ExportJars(const std::wstring& work) {
   for (const Case& c : Cases()) {
     const std::wstring dir = work + L"\\" + c.name;
     MakeDirectories(dir + L"\\keep.j\\run");
-    std::wstring class_path;
+    std::wstring class_path, manifest;
+    for (size_t k = 0; k < c.real_paths.size(); ++k) {
+      manifest += L"ws/" + c.runfiles[k] + L" " + c.real_paths[k] + L"\n";
+      const std::wstring real = dir + L"\\" + c.real_paths[k];
+      if (c.real_paths[k] == L".") continue;  // the launcher's directory itself
+      if (real.back() == L'\\') {
+        MakeDirectories(real.substr(0, real.size() - 1));
+      } else {
+        MakeDirectories(real.substr(0, real.find_last_of(L'\\')));
+        WriteFileBytes(real, "");
+      }
+    }
+    if (!manifest.empty()) WriteFileBytes(dir + L"\\app.exe.runfiles_manifest", ToUtf8(manifest));
     for (const std::wstring& r : c.runfiles) {
       class_path += (class_path.empty() ? L"" : L";") + r;
+      if (!c.real_paths.empty()) continue;
       // Every entry exists, so that the JVM's side can check where each URL leads.
       std::wstring file = dir + L"\\app.exe.runfiles\\ws\\" + r;
       for (wchar_t& ch : file) ch = ch == L'/' ? L'\\' : ch;

@@ -93,6 +93,13 @@ for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
   dumped="$($runner "$tool" dump "x/$cpu.exe" 2>&1)" || fail "$name: launchdata dump failed: $dumped"
   [ "$dumped" = "$(printf 'binary_type=Bash\nworkspace_name=ws\nsymlink_runfiles_enabled=0\nbash_bin_path=bash\nbash_file_rlocationpath=ws/h\\xc3\\xa9llo.sh')" ] ||
     fail "$name: dump gave '$dumped'"
+  # What a build tool reads back: a JSON reader takes dump --json as it is.
+  $runner "$tool" dump --json "x/$cpu.exe" | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert list(d) == ["binary_type", "workspace_name", "symlink_runfiles_enabled", "bash_bin_path",
+                   "bash_file_rlocationpath"], d
+assert d["bash_file_rlocationpath"] == r"ws/h\xc3\xa9llo.sh", d' || fail "$name: dump --json is not read back by a JSON reader"
 done
 "$root/test/docs_test.sh" "$root/docs/build-tool-guide.md" "x/launcher-$version-linux-x86_64" >"$work/docs.log" ||
   fail "the guide's examples, from the unpacked archive: $(cat "$work/docs.log")"
