@@ -11,7 +11,6 @@
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/portable/path_windows.h"
-#include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
@@ -34,7 +33,7 @@ bool ReadPathVariable(const wchar_t* name, std::wstring* value) {
 }
 
 std::string CanonicalUtf8(const std::string& bytes) {
-  return cobalt_util::WstringToCstring(cobalt_util::CstringToWstring(bytes));
+  return cobalt_util::WideToUtf8(cobalt_util::Utf8ToWide(bytes));
 }
 
 }  // namespace
@@ -132,7 +131,7 @@ void BinaryLauncherBase::LoadRunfileMap(const std::wstring& absolute) {
   if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
                         RandomHashKey(manifest_bytes.size()), &bad_line)) {
     FatalLauncherError("Wrong MANIFEST format at line: %s",
-                       cobalt_util::CstringToWstring(bad_line).c_str());
+                       cobalt_util::Utf8ToWide(bad_line).c_str());
   }
 }
 
@@ -161,9 +160,9 @@ std::wstring BinaryLauncherBase::Rlocation(const std::wstring& path,
   const std::string_view text = runfile_map.LineText(line);
   if (!cobalt_util::IsValidUtf8(text)) {
     FatalLauncherError("Line %u of the MANIFEST file %s is not valid UTF-8: %s", static_cast<unsigned>(line + 1),
-                       manifest_path.c_str(), cobalt_util::CstringToWstring(std::string(text)).c_str());
+                       manifest_path.c_str(), cobalt_util::Utf8ToWide(text).c_str());
   }
-  return cobalt_util::CstringToWstring(std::string(real_path));
+  return cobalt_util::Utf8ToWide(real_path);
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {

@@ -9,6 +9,7 @@
 #include "src/main/cpp/util/logging.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
+#include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 
 namespace cobalt_util {
@@ -93,7 +94,7 @@ bool MakeDirectoriesW(const std::wstring& path) {
   std::string error;
   if (!MakeAbsoluteWindowsPath(path, &abs, &error)) {
     LogEntry(MessageLevel::kFatal, 36)
-        << "MakeDirectoriesW(" << WstringToCstring(path) << "): " << error;
+        << "MakeDirectoriesW(" << WideToUtf8(path) << "): " << error;
   }
   if (IsRootPathW(abs)) return true;
   {
@@ -109,7 +110,7 @@ bool MakeDirectoriesW(const std::wstring& path) {
   }
   const std::wstring parent = SplitDirAndBaseW(abs).first;
   if (parent.empty()) {
-    LogEntry(MessageLevel::kFatal, 36) << "MakeDirectoriesW(" << WstringToCstring(abs)
+    LogEntry(MessageLevel::kFatal, 36) << "MakeDirectoriesW(" << WideToUtf8(abs)
                                        << ") could not find dirname: " << LastErrorText();
   }
   if (!MakeDirectoriesW(parent)) return false;
@@ -121,7 +122,7 @@ void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* c
   std::wstring dir;
   std::string error;
   if (!AsWindowsPath(path, &dir, &error)) {
-    LogEntry(MessageLevel::kFatal, 36) << "ForEachDirectoryEntryW(" << WstringToCstring(path)
+    LogEntry(MessageLevel::kFatal, 36) << "ForEachDirectoryEntryW(" << WideToUtf8(path)
                                        << "): AsWindowsPath failed: " << error;
   }
   if (!HasNamespacePrefix(dir)) dir.insert(0, L"\\\\?\\");

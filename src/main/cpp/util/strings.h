@@ -1,4 +1,4 @@
-// UTF-8 conversion through the system, and Windows error texts.
+// Windows error texts.
 #ifndef COBALT_UTIL_STRINGS_H_
 #define COBALT_UTIL_STRINGS_H_
 
@@ -6,11 +6,6 @@
 #include <string>
 
 namespace cobalt_util {
-
-/// UTF-8 (up to the first NUL) to UTF-16; a refused conversion exits with 37.
-std::wstring CstringToWstring(const std::string& narrow);
-/// UTF-16 (up to the first NUL) to UTF-8; a refused conversion exits with 37.
-std::string WstringToCstring(const std::wstring& wide);
 
 /// "(error: CODE): " and the system text for `code` (nothing after ": " when
 /// the system has no text for it).

@@ -17,11 +17,17 @@ void Put32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
   Put16(b, at + 2, v >> 16);
 }
 
-size_t PutName(std::vector<uint8_t>* b, size_t at, const std::u16string& name) {
-  for (char16_t c : name) {
+size_t PutUnits(std::vector<uint8_t>* b, size_t at, std::u16string_view units) {
+  for (char16_t c : units) {
     Put16(b, at, c);
     at += 2;
   }
+  return at;
+}
+
+// `name` and a NUL; where the next field starts.
+size_t PutName(std::vector<uint8_t>* b, size_t at, std::u16string_view prefix, std::u16string_view name) {
+  at = PutUnits(b, PutUnits(b, at, prefix), name);
   Put16(b, at, 0);
   return at + 2;
 }
@@ -30,9 +36,35 @@ uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint32_t>(b[at] | (b[at + 1] << 8));
 }
 
+constexpr std::u16string_view kTargetPrefix = u"\\??\\";
+
+// Where the substitute name starts in `data` and how many units it has,
+// its "\\??\\" prefix left out; false if the data is no well-formed mount point.
+bool FindTarget(const std::vector<uint8_t>& data, size_t size, size_t* at, size_t* units) {
+  if (size > data.size() || size < kHeaderSize) return false;
+  const uint32_t tag = Get16(data, 0) | (Get16(data, 2) << 16);
+  if (tag != kMountPointTag) return false;
+  const size_t data_length = Get16(data, 4);
+  if (data_length < 8 || data_length + 8 > size) return false;
+  const size_t names_length = data_length - 8;  // the four name fields come first
+  const size_t offset = Get16(data, 8), length = Get16(data, 10);
+  if (offset % 2 != 0 || length % 2 != 0 || offset + length > names_length) return false;
+  *at = kHeaderSize + offset;
+  *units = length / 2;
+  bool prefixed = *units >= kTargetPrefix.size();
+  for (size_t i = 0; prefixed && i < kTargetPrefix.size(); ++i) {
+    prefixed = Get16(data, *at + 2 * i) == kTargetPrefix[i];
+  }
+  if (prefixed) {
+    *at += 2 * kTargetPrefix.size();
+    *units -= kTargetPrefix.size();
+  }
+  return true;
+}
+
 }  // namespace
 
-size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint8_t>* buffer) {
+size_t BuildMountPointReparseData(std::u16string_view target, std::vector<uint8_t>* buffer) {
   const size_t n = target.size();
   if (n > kMaxJunctionTargetLength) return 0;
   buffer->assign(kReparseBufferSize, 0);
@@ -44,35 +76,25 @@ size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint
   Put16(buffer, 10, static_cast<uint32_t>(2 * n + 8));  // SubstituteNameLength
   Put16(buffer, 12, static_cast<uint32_t>(2 * n + 10)); // PrintNameOffset
   Put16(buffer, 14, static_cast<uint32_t>(2 * n));      // PrintNameLength
-  const size_t print_name_at = PutName(buffer, kHeaderSize, u"\\??\\" + target);
-  PutName(buffer, print_name_at, target);
+  const size_t print_name_at = PutName(buffer, kHeaderSize, kTargetPrefix, target);
+  PutName(buffer, print_name_at, u"", target);
   return data_length + 8;
 }
 
 bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, std::u16string* target) {
-  if (size > data.size() || size < kHeaderSize) return false;
-  const uint32_t tag = Get16(data, 0) | (Get16(data, 2) << 16);
-  if (tag != kMountPointTag) return false;
-  const size_t data_length = Get16(data, 4);
-  if (data_length < 8 || data_length + 8 > size) return false;
-  const size_t names_length = data_length - 8;  // the four name fields come first
-  const size_t offset = Get16(data, 8), length = Get16(data, 10);
-  if (offset % 2 != 0 || length % 2 != 0 || offset + length > names_length) return false;
-  std::u16string name;
-  for (size_t at = kHeaderSize + offset; at < kHeaderSize + offset + length; at += 2) {
-    name.push_back(static_cast<char16_t>(Get16(data, at)));
-  }
-  if (name.compare(0, 4, u"\\??\\") == 0) name.erase(0, 4);
-  *target = std::move(name);
+  size_t at = 0, units = 0;
+  if (!FindTarget(data, size, &at, &units)) return false;
+  target->resize(units);
+  for (size_t i = 0; i < units; ++i) (*target)[i] = static_cast<char16_t>(Get16(data, at + 2 * i));
   return true;
 }
 
-bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, const std::u16string& target,
+bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, std::u16string_view target,
                        char16_t (*fold)(char16_t)) {
-  std::u16string existing;
-  if (!ParseMountPointTarget(data, size, &existing) || existing.size() != target.size()) return false;
-  for (size_t i = 0; i < target.size(); ++i) {
-    if (fold(existing[i]) != fold(target[i])) return false;
+  size_t at = 0, units = 0;
+  if (!FindTarget(data, size, &at, &units) || units != target.size()) return false;
+  for (size_t i = 0; i < units; ++i) {
+    if (fold(static_cast<char16_t>(Get16(data, at + 2 * i))) != fold(target[i])) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cobalt_util {
@@ -18,7 +19,7 @@ constexpr size_t kReparseBufferSize = 16 * 1024;
 /// Fills a zeroed 16 KiB buffer for FSCTL_SET_REPARSE_POINT with the target
 /// (no namespace prefix, at most kMaxJunctionTargetLength UTF-16 units) and
 /// returns the number of bytes to send, or 0 if the target is too long.
-size_t BuildMountPointReparseData(const std::u16string& target, std::vector<uint8_t>* buffer);
+size_t BuildMountPointReparseData(std::u16string_view target, std::vector<uint8_t>* buffer);
 
 /// The target of mount-point reparse data of `size` bytes (as
 /// FSCTL_GET_REPARSE_POINT returns it): its substitute name without the
@@ -28,7 +29,7 @@ bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, std::u
 
 /// True if the mount-point data of `size` bytes leads to `target`, letters
 /// compared after `fold` (the file system's case rule).
-bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, const std::u16string& target,
+bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, std::u16string_view target,
                        char16_t (*fold)(char16_t));
 
 }  // namespace cobalt_util
