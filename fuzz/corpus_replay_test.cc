@@ -6,16 +6,18 @@
 
 #include "fuzz/properties.h"
 #include "test/harness.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::fuzz {
+using cobalt_util::WString;
 namespace {
 
 TEST(FuzzCorpus, EverySeedKeepsItsProperties) {
-  const std::wstring root = testing::FromUtf8(FUZZ_CORPUS_DIR);
+  const WString root = testing::FromUtf8(FUZZ_CORPUS_DIR);
   size_t seeds = 0;
   for (const Target& target : kTargets) {
-    const std::wstring dir = root + L"\\" + testing::FromUtf8(target.name);
-    for (const std::wstring& name : testing::ListDirectory(dir)) {
+    const WString dir = root + L"\\" + testing::FromUtf8(target.name);
+    for (const WString& name : testing::ListDirectory(dir)) {
       const std::string bytes = testing::ReadFileBytes(dir + L"\\" + name);
       target.check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       ++seeds;

@@ -21,8 +21,11 @@
 #include "test/shell_rules.h"
 #include "test/zip_reader.h"
 #include "tools/launchdata/launchdata_lib.h"
+#include "src/main/cpp/util/portable/text.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::fuzz {
+using cobalt_util::WString;
 namespace {
 
 void Require(bool ok, const char* what) {
@@ -32,14 +35,14 @@ void Require(bool ok, const char* what) {
 }
 
 // Input bytes as 16-bit code units, as in the Windows build's strings.
-std::wstring WideOf(const uint8_t* data, size_t size) {
-  std::wstring out;
+WString WideOf(const uint8_t* data, size_t size) {
+  WString out;
   for (size_t i = 0; i + 1 < size; i += 2) out.push_back(static_cast<wchar_t>(data[i] | (data[i + 1] << 8)));
   return out;
 }
 
-std::vector<std::wstring> SplitAt(const std::wstring& s, wchar_t sep) {
-  std::vector<std::wstring> parts(1);
+std::vector<WString> SplitAt(const WString& s, wchar_t sep) {
+  std::vector<WString> parts(1);
   for (wchar_t c : s) {
     if (c == sep) {
       parts.emplace_back();
@@ -70,7 +73,7 @@ class MemoryFile : public launcher::RandomAccessFile {
 
 class FixedDirectory : public cobalt_util::WorkingDirectory {
  public:
-  std::wstring Get() const override { return L"c:\\work"; }
+  WString Get() const override { return L"c:\\work"; }
 };
 
 std::string Identity(const std::string& s) { return s; }
@@ -155,24 +158,24 @@ void CheckManifest(const uint8_t* data, size_t size) {
 }
 
 void CheckPaths(const uint8_t* data, size_t size) {
-  const std::wstring path = WideOf(data, size);
+  const WString path = WideOf(data, size);
   const FixedDirectory cwd;
-  std::wstring result;
+  WString result;
   std::string error;
-  const std::wstring simple = cobalt_util::SimplifyPathW(path);
+  const WString simple = cobalt_util::SimplifyPathW(path);
   const bool drive_path = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/') &&
                           ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z');
   if (drive_path) Require(cobalt_util::SimplifyPathW(simple) == simple, "simplifying a drive path twice changes nothing");
-  if (cobalt_util::IsCleanAbsolutePath(path) && path.find(L'\0') == std::wstring::npos &&
+  if (cobalt_util::IsCleanAbsolutePath(path) && path.find(L'\0') == WString::npos &&
       !cobalt_util::IsNullDevicePath(path.c_str())) {
     const auto [dir, base] = cobalt_util::SplitDirAndBaseW(path);
-    Require(base.find(L'\\') == std::wstring::npos, "the last component holds no separator");
+    Require(base.find(L'\\') == WString::npos, "the last component holds no separator");
     Require(path.compare(0, dir.size(), dir) == 0 && path.compare(path.size() - base.size(), base.size(), base) == 0,
             "the directory and the last component come from the path");
   }
   if (cobalt_util::IsRootPathW(path)) Require(cobalt_util::IsAbsolutePathW(path), "a root is absolute");
   if (cobalt_util::AsWindowsPath(path, cwd, &result, &error) && !cobalt_util::HasNamespacePrefix(path)) {
-    Require(result.find(L'/') == std::wstring::npos || result == L"NUL", "no forward slash left");
+    Require(result.find(L'/') == WString::npos || result == L"NUL", "no forward slash left");
   }
   result.clear();
   if (!cobalt_util::MakeAbsoluteWindowsPath(path, cwd, &result, &error)) {
@@ -180,19 +183,19 @@ void CheckPaths(const uint8_t* data, size_t size) {
     return;
   }
   if (result.empty() || result == L"NUL" || cobalt_util::HasNamespacePrefix(path)) return;
-  if (path.find(L'\0') != std::wstring::npos) return;
+  if (path.find(L'\0') != WString::npos) return;
   Require(result.compare(0, 4, L"\\\\?\\") == 0, "an absolute path has the prefix");
-  const std::wstring rest = result.substr(4);
-  Require(rest.find(L"\\\\") == std::wstring::npos, "no doubled separator");
-  for (const std::wstring& segment : SplitAt(rest, L'\\')) {
+  const WString rest = result.substr(4);
+  Require(rest.find(L"\\\\") == WString::npos, "no doubled separator");
+  for (const WString& segment : SplitAt(rest, L'\\')) {
     Require(segment != L"." && segment != L"..", "no dot segments");
   }
 }
 
 // A clean path on drive c: spelled by the input: each byte a letter of "ab"
 // or a separator.
-std::wstring CleanPathOf(const std::string& bytes) {
-  std::wstring path = L"c:";
+WString CleanPathOf(const std::string& bytes) {
+  WString path = L"c:";
   for (unsigned char b : bytes) {
     const wchar_t c = L"ab\\"[b % 3];
     if (c == L'\\' && path.back() == L'\\') continue;
@@ -204,40 +207,40 @@ std::wstring CleanPathOf(const std::string& bytes) {
 }
 
 void CheckRelativePath(const uint8_t* data, size_t size) {
-  const std::wstring input = WideOf(data, size);
+  const WString input = WideOf(data, size);
   const size_t cut = input.find(L'\n');
-  const std::wstring path = input.substr(0, cut);
-  const std::wstring base = cut == std::wstring::npos ? path : input.substr(cut + 1);
-  std::wstring result;
+  const WString path = input.substr(0, cut);
+  const WString base = cut == WString::npos ? path : input.substr(cut + 1);
+  WString result;
   const launcher::RelativePathResult r = launcher::RelativePathFrom(path, base, &result);
   if (path == base && r == launcher::RelativePathResult::kOk) Require(result.empty(), "a path from itself is empty");
 
   // For clean paths on one drive, the relative path leads from base to path.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const size_t half = bytes.find('\n');
-  const std::wstring to = CleanPathOf(bytes.substr(0, half));
-  const std::wstring from = CleanPathOf(half == std::string::npos ? std::string() : bytes.substr(half + 1));
+  const WString to = CleanPathOf(bytes.substr(0, half));
+  const WString from = CleanPathOf(half == std::string::npos ? std::string() : bytes.substr(half + 1));
   Require(launcher::RelativePathFrom(to, from, &result) == launcher::RelativePathResult::kOk,
           "one drive: a relative path exists");
-  const std::wstring joined = result.empty() ? from : from + (from.back() == L'\\' ? L"" : L"\\") + result;
+  const WString joined = result.empty() ? from : from + (from.back() == L'\\' ? L"" : L"\\") + result;
   Require(cobalt_util::SimplifyPathW(joined) == cobalt_util::SimplifyPathW(to), "base + relative path = path");
 }
 
 void CheckQuoteWindowsArgument(const uint8_t* data, size_t size) {
-  std::wstring arg = WideOf(data, size);
+  WString arg = WideOf(data, size);
   for (wchar_t& c : arg) {
     if (c == L'\0') c = L'x';
   }
-  const std::vector<std::wstring> args =
+  const std::vector<WString> args =
       testing::SplitLikeCrt(L"prog.exe " + launcher::QuoteWindowsArgument(arg) + L" next");
   Require(args.size() == 3 && args[1] == arg && args[2] == L"next", "the C runtime reads the argument back");
 }
 
 void CheckBashCommand(const uint8_t* data, size_t size) {
-  std::vector<std::wstring> words = SplitAt(WideOf(data, size), L'\0');
+  std::vector<WString> words = SplitAt(WideOf(data, size), L'\0');
   if (words.empty()) words.push_back(L"");
-  const std::vector<std::wstring> user_args(words.begin() + 1, words.end());
-  std::vector<std::wstring> bash_args;
+  const std::vector<WString> user_args(words.begin() + 1, words.end());
+  std::vector<WString> bash_args;
   size_t overlong = 0, bytes = 0;
   // The input's length chooses how bash starts the script.
   const launcher::BashScriptStart start = size % 2 == 0 ? launcher::BashScriptStart::kByName
@@ -249,9 +252,9 @@ void CheckBashCommand(const uint8_t* data, size_t size) {
             "a refused word is named with its length");
     return;
   }
-  std::vector<std::wstring> read =
+  std::vector<WString> read =
       testing::SplitLikeMsys(launcher::BuildCommandLineText(L"c:\\bash.exe", bash_args));
-  std::vector<std::wstring> expected = {L"c:\\bash.exe"};
+  std::vector<WString> expected = {L"c:\\bash.exe"};
   if (start == launcher::BashScriptStart::kByName) {
     expected.insert(expected.end(), {L"-c", launcher::kBashRunScript});
   } else {
@@ -262,29 +265,29 @@ void CheckBashCommand(const uint8_t* data, size_t size) {
 }
 
 void CheckWrapperFlags(const uint8_t* data, size_t size) {
-  const std::wstring text = WideOf(data, size);
-  const std::vector<std::wstring> pieces = launcher::SplitPieces(text, L' ');
-  std::wstring joined;
+  const WString text = WideOf(data, size);
+  const std::vector<WString> pieces = launcher::SplitPieces(text, L' ');
+  WString joined;
   for (size_t i = 0; i < pieces.size(); ++i) joined += (i ? L" " : L"") + pieces[i];
-  std::wstring expected = text;
+  WString expected = text;
   if (!expected.empty() && expected.back() == L' ') expected.pop_back();
   Require(joined == expected, "pieces join back to the text");
-  std::wstring value;
+  WString value;
   if (launcher::MatchFlagPrefix(text, L"--jvm_flag=", &value)) {
     Require(value.size() + 11 <= text.size(), "the value is part of the argument");
   }
   int32_t limit = 0;
   if (launcher::ParseClassPathLimit(text, &limit) == launcher::ParseLimitResult::kOk &&
-      text.find(L'\0') == std::wstring::npos) {
+      text.find(L'\0') == WString::npos) {
     Require(static_cast<long long>(limit) == std::wcstoll(text.c_str(), nullptr, 10), "read as wcstol reads it");
   }
 
   // As launcher arguments: the program's arguments are what is left at the
   // end once the wrapped flags are taken out; a wrapped flag never reaches it.
-  const std::vector<std::wstring> args = SplitAt(text, L'\0');
+  const std::vector<WString> args = SplitAt(text, L'\0');
   const launcher::WrapperSplit split = launcher::SplitWrapperArguments(args, L"1234");
-  std::vector<std::wstring> unwrapped;
-  for (const std::wstring& a : args) {
+  std::vector<WString> unwrapped;
+  for (const WString& a : args) {
     if (a.rfind(L"--wrapper_script_flag=", 0) != 0) unwrapped.push_back(a);
   }
   if (split.error == launcher::WrapperError::kNone) {
@@ -293,18 +296,18 @@ void CheckWrapperFlags(const uint8_t* data, size_t size) {
             "the program's arguments end the argument list");
   } else {
     bool named = false;
-    for (const std::wstring& a : args) named |= a.find(split.error_argument) != std::wstring::npos;
+    for (const WString& a : args) named |= a.find(split.error_argument) != WString::npos;
     Require(named && !split.error_argument.empty(), "the error names an argument given");
   }
-  const std::wstring& port = split.options.debugger_port;
-  Require(port.empty() || port == L"1234" || text.find(port) != std::wstring::npos,
+  const WString& port = split.options.debugger_port;
+  Require(port.empty() || port == L"1234" || text.find(port) != WString::npos,
           "the debugger port is the default or given");
 }
 
 void CheckClassPath(const uint8_t* data, size_t size) {
-  const std::wstring run = L"c:\\out\\app.exe.j\\run";
+  const WString run = L"c:\\out\\app.exe.j\\run";
   std::vector<launcher::ClassPathEntry> entries;
-  for (const std::wstring& piece : launcher::SplitPieces(WideOf(data, size), L';')) {
+  for (const WString& piece : launcher::SplitPieces(WideOf(data, size), L';')) {
     launcher::ClassPathEntry e;
     e.absolute = piece.size() >= 3 && piece[1] == L':' && piece[2] == L'\\' && piece[0] >= L'a' && piece[0] <= L'z';
     // Absolute entries come simplified, as the launcher makes them.
@@ -314,7 +317,7 @@ void CheckClassPath(const uint8_t* data, size_t size) {
   }
   const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, run);
   for (size_t k = 0; k < plan.junctions.size(); ++k) {
-    Require(plan.junctions[k].name == run + L"\\" + std::to_wstring(k), "junctions are numbered from 0");
+    Require(plan.junctions[k].name == run + L"\\" + cobalt_util::DecimalWide(k), "junctions are numbered from 0");
     for (size_t j = 0; j < k; ++j) Require(plan.junctions[j].target != plan.junctions[k].target, "one junction a directory");
     Require(plan.junctions[k].target[0] != L'c', "junctions lead to other drives only");
   }

@@ -7,6 +7,7 @@
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 // MSYS2 runs a file by name only when it counts as executable, which for a
 // script means a first line starting with "#!"; bash reads any other script
 // itself. A script that cannot be read is left to bash to report.
-BashScriptStart HowToStart(const std::wstring& script) {
-  std::wstring absolute;
+BashScriptStart HowToStart(const WString& script) {
+  WString absolute;
   std::string error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(script, &absolute, &error)) return BashScriptStart::kByName;
   const cobalt_util::ScopedFileHandle file = cobalt_util::OpenForReading(absolute);
@@ -29,24 +30,24 @@ BashScriptStart HowToStart(const std::wstring& script) {
 
 ExitCode BashBinaryLauncher::RunTarget() {
   bool named_file = false;
-  const std::wstring bash = ResolveInterpreter("bash_bin_path", L"bash", &named_file);
+  const WString bash = ResolveInterpreter("bash_bin_path", L"bash", &named_file);
   if (named_file) {
     // Its directory first on PATH, for the tools beside it; an empty PATH
     // gets no empty element (which would mean the working directory).
-    std::wstring path;
-    const std::wstring dir = ParentPathOf(bash);
+    WString path;
+    const WString dir = ParentPathOf(bash);
     WriteEnvironmentVariable(L"PATH", ReadEnvironmentVariable(L"PATH", &path) ? dir + L";" + path : dir);
   }
 
-  const std::vector<std::wstring>& args = LauncherArgs();
-  const std::wstring script = Rlocation(RequireLaunchValue("bash_file_rlocationpath"), true);
+  const std::vector<WString>& args = LauncherArgs();
+  const WString script = Rlocation(RequireLaunchValue("bash_file_rlocationpath"), true);
   // bash runs a fixed command that starts the script with its arguments, or
   // reads the script as a file, so that bash parses none of them: no
   // expansion, no word splitting, no second command.
-  std::vector<std::wstring> bash_args;
+  std::vector<WString> bash_args;
   size_t overlong = 0;
   size_t bytes = 0;
-  if (!BuildBashArguments(script, std::vector<std::wstring>(args.begin() + (args.empty() ? 0 : 1), args.end()),
+  if (!BuildBashArguments(script, std::vector<WString>(args.begin() + (args.empty() ? 0 : 1), args.end()),
                           HowToStart(script), &bash_args, &overlong, &bytes)) {
     if (overlong == 0) {
       FatalLauncherError("The Bash script path %s is %u bytes long in UTF-8; bash's runtime "

@@ -6,6 +6,7 @@
 #include "test/shell_rules.h"
 
 #include <shellapi.h>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -13,18 +14,18 @@ namespace {
 using testing::HardArguments;
 using testing::SplitLikeCrt;
 
-std::vector<std::wstring> SplitLikeWindows(const std::wstring& line) {
+std::vector<WString> SplitLikeWindows(const WString& line) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(line.c_str(), &argc);
-  std::vector<std::wstring> args(argv, argv + argc);
+  std::vector<WString> args(argv, argv + argc);
   LocalFree(argv);
   return args;
 }
 
 TEST(QuoteWindowsArgument, CommandLineToArgvReadsItBack) {
-  for (const std::wstring& arg : HardArguments()) {
-    const std::wstring line = L"\"c:\\x.exe\" " + QuoteWindowsArgument(arg) + L" end";
-    const std::vector<std::wstring> args = SplitLikeWindows(line);
+  for (const WString& arg : HardArguments()) {
+    const WString line = L"\"c:\\x.exe\" " + QuoteWindowsArgument(arg) + L" end";
+    const std::vector<WString> args = SplitLikeWindows(line);
     ASSERT_EQ(args.size(), 3u) << line;
     EXPECT_EQ(args[1], arg) << line;
     EXPECT_EQ(SplitLikeCrt(line), args) << line;  // the reference splitter agrees

@@ -12,6 +12,7 @@
 #include "launcher/python_launcher.h"
 #include "launcher/windowed.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -22,19 +23,19 @@ unsigned long SystemModuleFileName(wchar_t* buffer, unsigned long size) {
 
 }  // namespace
 
-std::wstring ExecutableFileName() { return ExecutableFileNameWith(SystemModuleFileName); }
+WString ExecutableFileName() { return ExecutableFileNameWith(SystemModuleFileName); }
 
-std::wstring ExecutableFileNameWith(ModuleFileNameFn module_file_name) {
+WString ExecutableFileNameWith(ModuleFileNameFn module_file_name) {
   constexpr unsigned long kSize = 32768;
   std::vector<wchar_t> buffer(kSize);
   const unsigned long n = module_file_name(buffer.data(), kSize);
   if (n == 0 || n >= kSize) FatalLauncherError("Failed to obtain executable filename");
-  return std::wstring(buffer.data(), n);
+  return WString(buffer.data(), n);
 }
 
 int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem) {
   if (subsystem == Subsystem::kWindowed) ShowUnwrittenTextInAMessageBox(L"launcher");
-  const std::wstring own_path = ExecutableLongPath(ExecutableFileName());
+  const WString own_path = ExecutableLongPath(ExecutableFileName());
   if (subsystem == Subsystem::kWindowed) ShowUnwrittenTextInAMessageBox(LastComponentOf(own_path));
   LaunchInfoMap launch_info;
   if (!LoadLaunchData(own_path, &launch_info)) {

@@ -3,11 +3,12 @@
 #define WHARF_LAUNCHER_ENTRY_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// The full path of the running executable; the process ends on failure.
-std::wstring ExecutableFileName();
+WString ExecutableFileName();
 
 /// Which executable runs: the console launcher, or the windowed one
 /// (launcherw.exe), which may have no console and no standard handles.

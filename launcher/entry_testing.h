@@ -4,6 +4,7 @@
 #define WHARF_LAUNCHER_ENTRY_TESTING_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -11,7 +12,7 @@ namespace wharf::launcher {
 using ModuleFileNameFn = unsigned long (*)(wchar_t* buffer, unsigned long size);
 
 /// ExecutableFileName, asking `module_file_name` instead of the system.
-std::wstring ExecutableFileNameWith(ModuleFileNameFn module_file_name);
+WString ExecutableFileNameWith(ModuleFileNameFn module_file_name);
 
 }  // namespace wharf::launcher
 

@@ -4,13 +4,14 @@
 #include "launcher/portable/path_util.h"
 #include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
-bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value) {
+bool ReadEnvironmentVariable(const WString& name, WString* value) {
   // A value that does not fit makes the system report the size it needs and
   // leaves the buffer undefined: grow and ask again.
-  std::wstring text;
+  WString text;
   const bool ok = cobalt_util::FillWithRetry(
       512,
       [&name](wchar_t* buffer, uint32_t size) {
@@ -22,16 +23,16 @@ bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value) {
   return true;
 }
 
-bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& value) {
+bool WriteEnvironmentVariable(const WString& name, const WString& value) {
   return ::SetEnvironmentVariableW(name.c_str(), value.c_str()) != 0;
 }
 
-void RemoveEnvironmentVariable(const std::wstring& name) { ::SetEnvironmentVariableW(name.c_str(), nullptr); }
+void RemoveEnvironmentVariable(const WString& name) { ::SetEnvironmentVariableW(name.c_str(), nullptr); }
 
-bool FindOnPath(const std::wstring& file_name, std::wstring* found, std::wstring* path_value) {
+bool FindOnPath(const WString& file_name, WString* found, WString* path_value) {
   path_value->clear();
   ReadEnvironmentVariable(L"PATH", path_value);
-  for (const std::wstring& candidate : PathSearchCandidates(*path_value, file_name)) {
+  for (const WString& candidate : PathSearchCandidates(*path_value, file_name)) {
     // A share on PATH is asked as it stands: the launcher's own paths are
     // never network paths, but a directory someone put on PATH may be.
     const bool share = candidate.size() > 1 && (candidate[1] == L'\\' || candidate[1] == L'/');

@@ -3,18 +3,19 @@
 #define WHARF_LAUNCHER_ENVIRONMENT_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// True, with the value, if the variable is set and not empty.
-bool ReadEnvironmentVariable(const std::wstring& name, std::wstring* value);
+bool ReadEnvironmentVariable(const WString& name, WString* value);
 /// True if the system accepted the value.
-bool WriteEnvironmentVariable(const std::wstring& name, const std::wstring& value);
+bool WriteEnvironmentVariable(const WString& name, const WString& value);
 /// Removes the variable from the environment the child inherits.
-void RemoveEnvironmentVariable(const std::wstring& name);
+void RemoveEnvironmentVariable(const WString& name);
 /// The first `file_name` in a directory on PATH (as PathSearchCandidates
 /// lists them), in `found`; false with `path_value` the PATH searched.
-bool FindOnPath(const std::wstring& file_name, std::wstring* found, std::wstring* path_value);
+bool FindOnPath(const WString& file_name, WString* found, WString* path_value);
 
 }  // namespace wharf::launcher
 

@@ -1,12 +1,13 @@
 #include "launcher/environment.h"
 
 #include <gtest/gtest.h>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
 
 TEST(Environment, EnvironmentVariables) {
-  std::wstring value = L"untouched";
+  WString value = L"untouched";
   ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", L""));
   EXPECT_FALSE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
   EXPECT_FALSE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST_UNSET", &value));
@@ -15,7 +16,7 @@ TEST(Environment, EnvironmentVariables) {
   EXPECT_TRUE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
   EXPECT_EQ(value, L"v\u00e9 x");
   // The longest value Wine keeps.
-  const std::wstring longest(32766, L'L');
+  const WString longest(32766, L'L');
   ASSERT_TRUE(WriteEnvironmentVariable(L"LAUNCHER_UTIL_TEST", longest));
   EXPECT_TRUE(ReadEnvironmentVariable(L"LAUNCHER_UTIL_TEST", &value));
   EXPECT_EQ(value, longest);

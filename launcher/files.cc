@@ -5,12 +5,13 @@
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
-std::wstring AbsolutePathOrExit(const std::wstring& path) {
-  const std::wstring input = path.c_str();  // up to the first NUL
-  std::wstring result;
+WString AbsolutePathOrExit(const WString& path) {
+  const WString input = path.c_str();  // up to the first NUL
+  WString result;
   std::string error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(input, &result, &error)) {
     FatalLauncherError("Couldn't convert %s to absolute Windows path: %hs", input.c_str(),
@@ -27,8 +28,8 @@ bool IsDirectoryAttributes(DWORD attrs) {
 }
 
 // The attributes of a path with no Windows form are those of nothing.
-DWORD QuietAttributes(const std::wstring& path) {
-  std::wstring absolute;
+DWORD QuietAttributes(const WString& path) {
+  WString absolute;
   std::string error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return INVALID_FILE_ATTRIBUTES;
   return ::GetFileAttributesW(absolute.c_str());
@@ -36,34 +37,34 @@ DWORD QuietAttributes(const std::wstring& path) {
 
 }  // namespace
 
-bool IsFileAt(const std::wstring& absolute) { return IsFileAttributes(::GetFileAttributesW(absolute.c_str())); }
+bool IsFileAt(const WString& absolute) { return IsFileAttributes(::GetFileAttributesW(absolute.c_str())); }
 
-bool IsExistingFile(const std::wstring& path) { return IsFileAt(AbsolutePathOrExit(path)); }
+bool IsExistingFile(const WString& path) { return IsFileAt(AbsolutePathOrExit(path)); }
 
-bool IsExistingDirectory(const std::wstring& path) {
+bool IsExistingDirectory(const WString& path) {
   return IsDirectoryAttributes(::GetFileAttributesW(AbsolutePathOrExit(path).c_str()));
 }
 
-bool NamesExistingFile(const std::wstring& path) { return IsFileAttributes(QuietAttributes(path)); }
+bool NamesExistingFile(const WString& path) { return IsFileAttributes(QuietAttributes(path)); }
 
-bool NamesExistingDirectory(const std::wstring& path) { return IsDirectoryAttributes(QuietAttributes(path)); }
+bool NamesExistingDirectory(const WString& path) { return IsDirectoryAttributes(QuietAttributes(path)); }
 
-bool DeleteFileAt(const std::wstring& path) {
+bool DeleteFileAt(const WString& path) {
   return ::DeleteFileW(AbsolutePathOrExit(path).c_str()) != 0;
 }
 
-bool RemoveDirectoryAt(const std::wstring& path) {
+bool RemoveDirectoryAt(const WString& path) {
   return ::RemoveDirectoryW(AbsolutePathOrExit(path).c_str()) != 0;
 }
 
-std::wstring ExecutableLongPath(const std::wstring& path) {
+WString ExecutableLongPath(const WString& path) {
   return ExecutableLongPathWith(path, cobalt_util::GetLongPath);
 }
 
-std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_long_path) {
-  const std::wstring absolute = AbsolutePathOrExit(path);
-  std::wstring long_path;
-  const std::wstring error = get_long_path(absolute.c_str(), &long_path);
+WString ExecutableLongPathWith(const WString& path, GetLongPathFn get_long_path) {
+  const WString absolute = AbsolutePathOrExit(path);
+  WString long_path;
+  const WString error = get_long_path(absolute.c_str(), &long_path);
   if (!error.empty()) {
     ReportLauncherError("Failed to get long path for %s: %s", path.c_str(), error.c_str());
     return cobalt_util::SkipNamespacePrefix(absolute.c_str());
@@ -71,11 +72,11 @@ std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_
   return cobalt_util::SkipNamespacePrefix(long_path.c_str());
 }
 
-void ReportUnnormalizedPath(const std::wstring& path, const std::string& error) {
+void ReportUnnormalizedPath(const WString& path, const std::string& error) {
   ReportLauncherError("Failed to normalize %s: %hs", path.c_str(), error.c_str());
 }
 
-bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
+bool LowercaseWindowsPath(const WString& path, WString* result) {
   std::string error;
   if (!cobalt_util::AsWindowsPath(path, result, &error)) {
     ReportUnnormalizedPath(path, error);
@@ -85,8 +86,8 @@ bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result) {
   return true;
 }
 
-void ReportRelativePathFailure(RelativePathResult result, const std::wstring& path,
-                               const std::wstring& base) {
+void ReportRelativePathFailure(RelativePathResult result, const WString& path,
+                               const WString& base) {
   if (result == RelativePathResult::kMixed) {
     ReportLauncherError(
         "Cannot calculate relative path from an absolute and a non-absolute"

@@ -7,37 +7,38 @@
 #include <string>
 
 #include "launcher/portable/path_util.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// The absolute "\\?\" Windows form of `path`, or the process ends.
-std::wstring AbsolutePathOrExit(const std::wstring& path);
+WString AbsolutePathOrExit(const WString& path);
 /// True if `path` names an existing object that is not a directory.
-bool IsExistingFile(const std::wstring& path);
+bool IsExistingFile(const WString& path);
 /// The same for a path already in the form AbsolutePathOrExit gives (or a
 /// network path, asked as it stands).
-bool IsFileAt(const std::wstring& absolute);
+bool IsFileAt(const WString& absolute);
 /// True if `path` names an existing directory.
-bool IsExistingDirectory(const std::wstring& path);
+bool IsExistingDirectory(const WString& path);
 /// As IsExistingFile and IsExistingDirectory, for a path that is only a
 /// hint: one with no absolute Windows form names nothing (no exit).
-bool NamesExistingFile(const std::wstring& path);
-bool NamesExistingDirectory(const std::wstring& path);
+bool NamesExistingFile(const WString& path);
+bool NamesExistingDirectory(const WString& path);
 /// True if the file was deleted.
-bool DeleteFileAt(const std::wstring& path);
+bool DeleteFileAt(const WString& path);
 /// True if the (empty) directory or junction was removed.
-bool RemoveDirectoryAt(const std::wstring& path);
+bool RemoveDirectoryAt(const WString& path);
 
 /// The absolute long form of the executable's path, without prefix.
-std::wstring ExecutableLongPath(const std::wstring& path);
+WString ExecutableLongPath(const WString& path);
 /// Windows form with "\" separators, "." and ".." resolved, ASCII lowercased;
 /// false after ReportUnnormalizedPath.
-bool LowercaseWindowsPath(const std::wstring& path, std::wstring* result);
+bool LowercaseWindowsPath(const WString& path, WString* result);
 /// Reports that `path` has no Windows form, and why (`error`).
-void ReportUnnormalizedPath(const std::wstring& path, const std::string& error);
+void ReportUnnormalizedPath(const WString& path, const std::string& error);
 /// Reports why RelativePathFrom failed; nothing for kOk.
-void ReportRelativePathFailure(RelativePathResult result, const std::wstring& path,
-                               const std::wstring& base);
+void ReportRelativePathFailure(RelativePathResult result, const WString& path,
+                               const WString& base);
 
 }  // namespace wharf::launcher
 

@@ -5,6 +5,7 @@
 #include "launcher/files_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -13,12 +14,12 @@ using testing::TempDir;
 
 TEST(Files, FileSystemPredicatesAndRemoval) {
   TempDir tmp;
-  const std::wstring file = tmp.Write(L"f.txt", "x");
-  const std::wstring dir = tmp.Make(L"d");
+  const WString file = tmp.Write(L"f.txt", "x");
+  const WString dir = tmp.Make(L"d");
   CreateDirectoryW(dir.c_str(), nullptr);
-  const std::wstring long_file = tmp.Write(std::wstring(150, L'a') + L"\\" + std::wstring(150, L'b'), "x");
+  const WString long_file = tmp.Write(WString(150, L'a') + L"\\" + WString(150, L'b'), "x");
   const struct {
-    std::wstring path;
+    WString path;
     bool file, directory;
   } cases[] = {
       {file, true, false},
@@ -34,7 +35,7 @@ TEST(Files, FileSystemPredicatesAndRemoval) {
   }
   EXPECT_TRUE(DeleteFileAt(long_file));
   EXPECT_FALSE(DeleteFileAt(long_file));
-  EXPECT_TRUE(RemoveDirectoryAt(tmp.path() + L"\\" + std::wstring(150, L'a')));
+  EXPECT_TRUE(RemoveDirectoryAt(tmp.path() + L"\\" + WString(150, L'a')));
   EXPECT_TRUE(DeleteFileAt(file));
   EXPECT_FALSE(IsExistingFile(file));
   tmp.Write(L"d\\inside", "x");
@@ -43,27 +44,27 @@ TEST(Files, FileSystemPredicatesAndRemoval) {
 
 // Reports why no relative path leads from `base` to `path`, then ends.
 [[noreturn]] void ReportRelativePathAndExit(const wchar_t* path, const wchar_t* base) {
-  std::wstring out;
+  WString out;
   ReportRelativePathFailure(RelativePathFrom(path, base, &out), path, base);
   std::exit(4);
 }
 
 TEST(Files, ExecutableLongPath) {
   TempDir tmp;
-  const std::wstring exe = tmp.Write(L"Long Directory Name\\App.exe", "MZ");
+  const WString exe = tmp.Write(L"Long Directory Name\\App.exe", "MZ");
   EXPECT_EQ(ExecutableLongPath(tmp.path() + L"/Long Directory Name/x/../App.exe"), exe);
   // The system's long form comes back without its prefix.
   EXPECT_EQ(ExecutableLongPathWith(L"C:/PROGRA~1/x/../App.exe",
-                                   [](const wchar_t* path, std::wstring* result) {
-                                     EXPECT_EQ(std::wstring(path), L"\\\\?\\C:\\PROGRA~1\\App.exe");
+                                   [](const wchar_t* path, WString* result) {
+                                     EXPECT_EQ(WString(path), L"\\\\?\\C:\\PROGRA~1\\App.exe");
                                      *result = L"\\\\?\\C:\\Program Files\\App.exe";
-                                     return std::wstring();
+                                     return WString();
                                    }),
             L"C:\\Program Files\\App.exe");
 }
 
 TEST(Files, LowercaseWindowsPath) {
-  std::wstring out;
+  WString out;
   ASSERT_TRUE(LowercaseWindowsPath(L"C:\\Foo\\..\\BAR", &out));
   EXPECT_EQ(out, L"c:\\bar");
   ASSERT_TRUE(LowercaseWindowsPath(L"C:/\u00c4/B", &out));
@@ -87,16 +88,16 @@ TEST(FilesDeathTest, MessagesAndExitStatus) {
        "working-directory relative paths are unsupported"},
       {"no long path",
        [] {
-         const std::wstring path = ExecutableLongPathWith(L"C:/PROGRA~1/x/../App.exe", [](const wchar_t*, std::wstring* result) {
+         const WString path = ExecutableLongPathWith(L"C:/PROGRA~1/x/../App.exe", [](const wchar_t*, WString* result) {
            *result = L"\\\\?\\C:\\wrong";
-           return std::wstring(L"ERROR: the reason");
+           return WString(L"ERROR: the reason");
          });
          std::exit(path == L"C:\\PROGRA~1\\App.exe" ? 0 : 4);
        },
        0, "^LAUNCHER ERROR: Failed to get long path for C:/PROGRA~1/x/../App.exe: ERROR: the reason\r?\n$"},
       {"a path that cannot be lowercased",
        [] {
-         std::wstring out;
+         WString out;
          std::exit(LowercaseWindowsPath(L"//server/share", &out) ? 0 : 4);
        },
        4, "^LAUNCHER ERROR: Failed to normalize //server/share: network paths are unsupported"},

@@ -3,14 +3,15 @@
 #define WHARF_LAUNCHER_FILES_TESTING_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// GetLongPath's contract: an error message, empty on success.
-using GetLongPathFn = std::wstring (*)(const wchar_t* path, std::wstring* result);
+using GetLongPathFn = WString (*)(const wchar_t* path, WString* result);
 
 /// ExecutableLongPath, asking `get_long_path` instead of the system.
-std::wstring ExecutableLongPathWith(const std::wstring& path, GetLongPathFn get_long_path);
+WString ExecutableLongPathWith(const WString& path, GetLongPathFn get_long_path);
 
 }  // namespace wharf::launcher
 

@@ -14,6 +14,7 @@
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -21,27 +22,27 @@ namespace {
 // The jar's name in its run directory.
 constexpr wchar_t kJarName[] = L"classpath.jar";
 
-std::wstring ReadVariableOrEmpty(const wchar_t* name) {
-  std::wstring value;
+WString ReadVariableOrEmpty(const wchar_t* name) {
+  WString value;
   ReadEnvironmentVariable(name, &value);
   return value;
 }
 
 }  // namespace
 
-std::wstring JavaBinaryLauncher::GetManifestJarDir(const std::wstring& path) const {
+WString JavaBinaryLauncher::GetManifestJarDir(const WString& path) const {
   // A file at a drive's root has the root as its directory ("y:\\", not the
   // drive-relative "y:").
   const size_t length = cobalt_util::DirectoryPartLength(path);
-  std::wstring dir = length == std::wstring::npos ? std::wstring() : path.substr(0, length);
+  WString dir = length == WString::npos ? WString() : path.substr(0, length);
   if (!cobalt_util::IsAbsolutePathW(path)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
-  std::wstring lowered;
+  WString lowered;
   if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError("GetManifestJarDir Failed");
   return lowered;
 }
 
-std::wstring JavaBinaryLauncher::LocateJunctionBase() const {
-  std::wstring base;
+WString JavaBinaryLauncher::LocateJunctionBase() const {
+  WString base;
   if (!LowercaseWindowsPath(WithExeSuffix(LauncherPath()) + L".j", &base)) {
     FatalLauncherError("Failed to get normalized junction base directory.");
   }
@@ -53,9 +54,9 @@ std::wstring JavaBinaryLauncher::LocateJunctionBase() const {
   return base;
 }
 
-std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstring>& class_path) {
-  const std::wstring launcher_dir = GetManifestJarDir(WithoutExeSuffix(LauncherPath()));
-  const std::wstring base = LocateJunctionBase();
+WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class_path) {
+  const WString launcher_dir = GetManifestJarDir(WithoutExeSuffix(LauncherPath()));
+  const WString base = LocateJunctionBase();
   SweepEndedRuns(base);
 
   // A relative entry names a place below the launcher's directory; the JVM
@@ -77,10 +78,10 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
   }
   // The JVM resolves the jar's URLs from the jar's real directory, with every
   // link on the way to it resolved: the URLs are written from there.
-  std::wstring jar_dir = run_dir_.path();
-  std::wstring final_dir;
+  WString jar_dir = run_dir_.path();
+  WString final_dir;
   if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
-  std::wstring lowered_dir;
+  WString lowered_dir;
   if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) FatalLauncherError("GetManifestJarDir Failed");
   const ClassPathPlan plan = PlanClassPath(entries, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {
@@ -92,13 +93,13 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
                        plan.error_path.c_str());
   }
   for (const PlannedJunction& junction : plan.junctions) {
-    std::wstring error;
+    WString error;
     if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {
       FatalLauncherError("CreateClasspathJar failed: %s", error.c_str());
     }
   }
 
-  const std::wstring jar = run_dir_.path() + L"\\" + kJarName;
+  const WString jar = run_dir_.path() + L"\\" + kJarName;
   if (!cobalt_util::WriteFileWhole(AbsolutePathOrExit(jar),
                                    ClasspathJarBytes(ManifestFileBytes(plan.class_path_text)))) {
     const std::string reason = DescribeLastWindowsError();
@@ -109,9 +110,9 @@ std::wstring JavaBinaryLauncher::CreateClasspathJar(const std::vector<std::wstri
 }
 
 ExitCode JavaBinaryLauncher::RunTarget() {
-  const std::vector<std::wstring>& all = LauncherArgs();
+  const std::vector<WString>& all = LauncherArgs();
   WrapperSplit split = SplitWrapperArguments(
-      std::vector<std::wstring>(all.begin() + (all.empty() ? 0 : 1), all.end()),
+      std::vector<WString>(all.begin() + (all.empty() ? 0 : 1), all.end()),
       ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_PORT"));
   if (split.error == WrapperError::kInvalidWrappedFlag) {
     FatalLauncherError("invalid wrapper argument '%s'", split.error_argument.c_str());
@@ -125,16 +126,16 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   options_ = std::move(split.options);
   const JavaWrapperOptions& o = options_;
 
-  std::wstring java_runfiles;
+  WString java_runfiles;
   if (!ReadEnvironmentVariable(L"JAVA_RUNFILES", &java_runfiles)) java_runfiles = BinaryRunfilesDir();
   WriteEnvironmentVariable(L"JAVA_RUNFILES", java_runfiles);
 
-  const std::wstring java = Rlocation(RequireLaunchValue("java_bin_path"), true);
+  const WString java = Rlocation(RequireLaunchValue("java_bin_path"), true);
   if (o.print_java_only || RequireLaunchValue("java_start_class") == L"--print_javabin") {
     return PrintToStdout(java + L"\n") ? 0 : 1;
   }
 
-  const std::vector<std::wstring> class_path = ResolveClassPath();
+  const std::vector<WString> class_path = ResolveClassPath();
   JvmInputs inputs;
   inputs.class_path = JoinClassPath(class_path);
   inputs.jvm_flags_env = ReadVariableOrEmpty(L"JVM_FLAGS");
@@ -152,8 +153,8 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   const bool jar = NeedsClasspathJar(inputs.class_path.size(), o.class_path_limit);
   if (jar) inputs.class_path = CreateClasspathJar(class_path);
 
-  std::vector<std::wstring> args = PlanJvmArguments(o, inputs, split.program_args);
-  for (std::wstring& arg : args) arg = QuoteWindowsArgument(arg);
+  std::vector<WString> args = PlanJvmArguments(o, inputs, split.program_args);
+  for (WString& arg : args) arg = QuoteWindowsArgument(arg);
   const ExitCode status = RunChildProcess(java, args, false);
   if (jar) {
     run_dir_.Reset();
@@ -162,10 +163,10 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   return status;
 }
 
-std::vector<std::wstring> JavaBinaryLauncher::ResolveClassPath() const {
-  std::vector<std::wstring> class_path;
+std::vector<WString> JavaBinaryLauncher::ResolveClassPath() const {
+  std::vector<WString> class_path;
   if (options_.use_deploy_jar) {
-    const std::wstring deploy_jar = WithoutExeSuffix(LauncherPath()) + L"_deploy.jar";
+    const WString deploy_jar = WithoutExeSuffix(LauncherPath()) + L"_deploy.jar";
     if (!IsExistingFile(deploy_jar)) {
       FatalLauncherError(
           "Option --singlejar was passed, but %s does not exist.\n  (You may need to build it "
@@ -178,11 +179,11 @@ std::vector<std::wstring> JavaBinaryLauncher::ResolveClassPath() const {
   // The JVM reads an empty class-path element as the working directory:
   // empty pieces are dropped, and so is a MANIFEST line with an empty real
   // path (an empty file), which names nothing the JVM could load from.
-  std::vector<std::wstring> pieces;
+  std::vector<WString> pieces;
   AppendNonEmptyPieces(options_.advice_class_path, L';', &pieces);
   AppendNonEmptyPieces(RequireLaunchValue("classpath"), L';', &pieces);
-  for (const std::wstring& piece : pieces) {
-    std::wstring real_path = Rlocation(piece, false);
+  for (const WString& piece : pieces) {
+    WString real_path = Rlocation(piece, false);
     if (!real_path.empty()) class_path.push_back(std::move(real_path));
   }
   return class_path;

@@ -10,6 +10,7 @@
 #include "launcher/run_directory.h"
 #include "launcher/portable/java_args.h"
 #include "launcher/launcher.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -23,16 +24,16 @@ class JavaBinaryLauncher : public BinaryLauncherBase {
  private:
   /// The class path's entries: the deploy jar (which must exist), or the
   /// advice class path's and the launch data's, resolved, none empty.
-  std::vector<std::wstring> ResolveClassPath() const;
+  std::vector<WString> ResolveClassPath() const;
   /// Makes this run's directory with the junctions and the jar for the
   /// class-path entries and returns the jar's path; ends the process on
   /// failure (removing what it made).
-  std::wstring CreateClasspathJar(const std::vector<std::wstring>& class_path);
+  WString CreateClasspathJar(const std::vector<WString>& class_path);
   /// The launcher's junction base directory, lowercased, with no ";" in its
   /// own name.
-  std::wstring LocateJunctionBase() const;
+  WString LocateJunctionBase() const;
   /// The lowercased absolute directory of the file at `path`.
-  std::wstring GetManifestJarDir(const std::wstring& path) const;
+  WString GetManifestJarDir(const WString& path) const;
 
   JavaWrapperOptions options_;
   RunDirectory run_dir_;

@@ -5,6 +5,7 @@
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/portable/utf8.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -39,12 +40,12 @@ LaunchInfoMap::const_iterator LaunchInfoMap::find(std::string_view key) const {
   return it;
 }
 
-void LaunchInfoMap::emplace(std::string key, std::wstring value) {
+void LaunchInfoMap::emplace(std::string key, WString value) {
   if (!contains(key)) entries_.emplace_back(std::move(key), std::move(value));
 }
 
-bool LoadLaunchData(const std::wstring& path, LaunchInfoMap* map) {
-  const std::wstring absolute = AbsolutePathOrExit(path);
+bool LoadLaunchData(const WString& path, LaunchInfoMap* map) {
+  const WString absolute = AbsolutePathOrExit(path);
   cobalt_util::ScopedFileHandle file = cobalt_util::OpenForReading(absolute);
   LaunchDataError error;
   if (!file.valid()) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -16,7 +17,7 @@ namespace wharf::launcher {
 /// they were added.
 class LaunchInfoMap {
  public:
-  using value_type = std::pair<std::string, std::wstring>;
+  using value_type = std::pair<std::string, WString>;
   using const_iterator = std::vector<value_type>::const_iterator;
 
   LaunchInfoMap() = default;
@@ -27,14 +28,14 @@ class LaunchInfoMap {
   const_iterator end() const { return entries_.end(); }
   bool contains(std::string_view key) const { return find(key) != end(); }
   /// Adds `key` unless it is there already (the value it has is kept).
-  void emplace(std::string key, std::wstring value);
+  void emplace(std::string key, WString value);
 
  private:
   std::vector<value_type> entries_;
 };
 
 /// Fills `map` from the end of the file at `path`; false after a report.
-bool LoadLaunchData(const std::wstring& path, LaunchInfoMap* map);
+bool LoadLaunchData(const WString& path, LaunchInfoMap* map);
 
 }  // namespace wharf::launcher
 

@@ -13,11 +13,12 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
 
-std::wstring Replace(std::wstring s, wchar_t from, wchar_t to) {
+WString Replace(WString s, wchar_t from, wchar_t to) {
   for (wchar_t& c : s) {
     if (c == from) c = to;
   }
@@ -26,7 +27,7 @@ std::wstring Replace(std::wstring s, wchar_t from, wchar_t to) {
 
 // An environment value without a "\\?\" prefix: joined with "/MANIFEST" or
 // with forward slashes, a prefixed path would read as a network path.
-bool ReadPathVariable(const wchar_t* name, std::wstring* value) {
+bool ReadPathVariable(const wchar_t* name, WString* value) {
   if (!ReadEnvironmentVariable(name, value)) return false;
   *value = cobalt_util::SkipNamespacePrefix(value->c_str());
   return true;
@@ -39,10 +40,10 @@ std::string CanonicalUtf8(const std::string& bytes) {
 }  // namespace
 
 BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
-                                       const std::wstring& launcher_path, int argc,
+                                       const WString& launcher_path, int argc,
                                        wchar_t** argv)
     : own_path(launcher_path), info_map(launch_info), symlink_runfiles_enabled(false) {
-  std::wstring manifest;  // absolute, prefixed
+  WString manifest;  // absolute, prefixed
   // Absolute, as the child is told it: a child that changes directory keeps
   // its runfiles.
   if (LocateManifestFile(own_path, &manifest)) {
@@ -55,7 +56,7 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
   if (!manifest_path.empty()) LoadRunfileMap(manifest);
 }
 
-std::wstring BinaryLauncherBase::RequireLaunchValue(const char* key) const {
+WString BinaryLauncherBase::RequireLaunchValue(const char* key) const {
   const auto it = info_map.find(key);
   if (it == info_map.end()) {
     FatalLauncherError("Cannot find key \"%hs\" from launch data.\n", key);
@@ -63,17 +64,17 @@ std::wstring BinaryLauncherBase::RequireLaunchValue(const char* key) const {
   return it->second;
 }
 
-std::wstring BinaryLauncherBase::LaunchValueOrEmpty(const char* key) const {
+WString BinaryLauncherBase::LaunchValueOrEmpty(const char* key) const {
   const auto it = info_map.find(key);
-  return it == info_map.end() ? std::wstring() : it->second;
+  return it == info_map.end() ? WString() : it->second;
 }
 
-std::wstring BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* bare_name,
+WString BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* bare_name,
                                                     bool* named_file) const {
-  const std::wstring value = RequireLaunchValue(key);
+  const WString value = RequireLaunchValue(key);
   *named_file = WithoutExeSuffix(value) != bare_name;
   if (*named_file) {
-    const std::wstring path = Rlocation(value, true);
+    const WString path = Rlocation(value, true);
     if (!IsExistingFile(path)) {
       FatalLauncherError("The interpreter %hs=%s resolves to %s, which is not an existing file", key,
                          value.c_str(), path.c_str());
@@ -82,8 +83,8 @@ std::wstring BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar
   }
   // Started by its full path, so that the system searches nowhere else: its
   // own search would try the launcher's and the working directory first.
-  const std::wstring file_name = std::wstring(bare_name) + L".exe";
-  std::wstring found, path_value;
+  const WString file_name = WString(bare_name) + L".exe";
+  WString found, path_value;
   if (!FindOnPath(file_name, &found, &path_value)) {
     if (path_value.empty()) FatalLauncherError("Cannot find %s: PATH is empty or not set", file_name.c_str());
     FatalLauncherError("Cannot find %s in any directory on PATH: %s", file_name.c_str(), path_value.c_str());
@@ -91,20 +92,20 @@ std::wstring BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar
   return found;
 }
 
-std::wstring BinaryLauncherBase::BinaryRunfilesDir() const {
+WString BinaryLauncherBase::BinaryRunfilesDir() const {
   return Replace(WithExeSuffix(own_path) + L".runfiles", L'/', L'\\');
 }
 
-bool BinaryLauncherBase::LocateManifestFile(const std::wstring& path, std::wstring* manifest) {
+bool BinaryLauncherBase::LocateManifestFile(const WString& path, WString* manifest) {
   // Each candidate's absolute form, made once: it is also what is opened.
-  const auto found = [manifest](const std::wstring& candidate) {
+  const auto found = [manifest](const WString& candidate) {
     *manifest = AbsolutePathOrExit(candidate);
     return IsFileAt(*manifest);
   };
-  std::wstring value;
+  WString value;
   if (ReadPathVariable(L"RUNFILES_MANIFEST_FILE", &value) && found(value)) return true;
   if (ReadPathVariable(L"RUNFILES_DIR", &value) && found(value + L"/MANIFEST")) return true;
-  const std::wstring runfiles = WithExeSuffix(path) + L".runfiles";
+  const WString runfiles = WithExeSuffix(path) + L".runfiles";
   for (const wchar_t* suffix : {L"/MANIFEST", L"_manifest"}) {
     if (found(runfiles + suffix)) return true;
   }
@@ -112,16 +113,16 @@ bool BinaryLauncherBase::LocateManifestFile(const std::wstring& path, std::wstri
   return false;
 }
 
-std::wstring BinaryLauncherBase::GetRunfilesDir(const std::wstring& path) {
-  std::wstring dir;
+WString BinaryLauncherBase::GetRunfilesDir(const WString& path) {
+  WString dir;
   if (!ReadPathVariable(L"RUNFILES_DIR", &dir)) dir = WithExeSuffix(path) + L".runfiles";
   if (!cobalt_util::IsAbsolutePathW(dir)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
-  std::wstring normalized;
+  WString normalized;
   if (!LowercaseWindowsPath(dir, &normalized)) FatalLauncherError("GetRunfilesDir Failed");
   return normalized;
 }
 
-void BinaryLauncherBase::LoadRunfileMap(const std::wstring& absolute) {
+void BinaryLauncherBase::LoadRunfileMap(const WString& absolute) {
   // Mapped rather than copied: a MANIFEST can be hundreds of megabytes and is
   // read once, front to back.
   if (!manifest_bytes.Open(absolute)) {
@@ -135,10 +136,10 @@ void BinaryLauncherBase::LoadRunfileMap(const std::wstring& absolute) {
   }
 }
 
-std::wstring BinaryLauncherBase::Rlocation(const std::wstring& path,
+WString BinaryLauncherBase::Rlocation(const WString& path,
                                            bool workspace_qualified) const {
   if (cobalt_util::IsAbsolutePathW(path)) return path;
-  std::wstring lookup;
+  WString lookup;
   if (path.compare(0, 3, L"../") == 0) {
     lookup = path.substr(3);
   } else if (!workspace_qualified) {
@@ -179,17 +180,17 @@ void BinaryLauncherBase::ExportRunfilesEnvironment() const {
   }
 }
 
-ExitCode BinaryLauncherBase::RunChildProcess(const std::wstring& executable,
-                                             const std::vector<std::wstring>& arguments,
+ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable,
+                                             const std::vector<WString>& arguments,
                                              bool no_window) {
-  for (const std::wstring& argument : arguments) {
+  for (const WString& argument : arguments) {
     if (argument != L"--print_launcher_command") continue;
-    std::wstring text = executable + L"\n";
-    for (const std::wstring& a : arguments) text += a + L"\n";
+    WString text = executable + L"\n";
+    for (const WString& a : arguments) text += a + L"\n";
     return PrintToStdout(text) ? 0 : 1;
   }
   ExportRunfilesEnvironment();
-  const std::wstring command_line = BuildCommandLineText(executable, arguments);
+  const WString command_line = BuildCommandLineText(executable, arguments);
   if (command_line.size() > kMaxCommandLineLength) {
     FatalLauncherError("Command line too long: %s", command_line.c_str());
   }

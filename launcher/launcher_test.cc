@@ -8,6 +8,7 @@
 #include "launcher/portable/runfile_map_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -21,7 +22,7 @@ TEST(BinaryLauncherBase, EachLoadHashesTheManifestUnderAKeyOfItsOwn) {
   // A MANIFEST written against a known key would pile its paths into one
   // slot: the key a launcher hands its map must come from its random source.
   const testing::TempDir tmp;
-  const std::wstring manifest = tmp.Write(L"MANIFEST", "ws/a c:\\a\n");
+  const WString manifest = tmp.Write(L"MANIFEST", "ws/a c:\\a\n");
   SetEnvironmentVariableW(L"RUNFILES_MANIFEST_FILE", manifest.c_str());
   const LaunchInfoMap info = {{"workspace_name", L"ws"}, {"symlink_runfiles_enabled", L"0"}};
   wchar_t name[] = L"app.exe";

@@ -7,6 +7,7 @@
 #include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -56,7 +57,7 @@ std::string DescribeLastWindowsError() {
   return code == 0 ? std::string() : cobalt_util::SystemErrorText(code);
 }
 
-bool PrintToStdout(const std::wstring& text) {
+bool PrintToStdout(const WString& text) {
   if (cobalt_util::WriteStdText(cobalt_util::StdStream::kOutput, text)) return true;
   const std::string reason = DescribeLastWindowsError();
   ReportLauncherError("Cannot write to standard output: %hs", reason.c_str());

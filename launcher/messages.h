@@ -3,6 +3,7 @@
 #define WHARF_LAUNCHER_MESSAGES_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -20,7 +21,7 @@ std::string DescribeLastWindowsError();
 /// Writes text to standard output (UTF-8 to a pipe or file, UTF-16 to a
 /// console, "\n" as CR LF); false, after a message on standard error, if
 /// it could not all be written.
-bool PrintToStdout(const std::wstring& text);
+bool PrintToStdout(const WString& text);
 
 }  // namespace wharf::launcher
 

@@ -10,6 +10,7 @@
 #include "launcher/windowed.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -178,7 +179,7 @@ void EndIfInterrupted() {
   std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
-uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window) {
+uint32_t StartChildAndWait(const WString& command_line, bool no_window) {
   // CreateProcessW may write to the command line it is given.
   std::vector<wchar_t> buffer(command_line.begin(), command_line.end());
   buffer.push_back(L'\0');

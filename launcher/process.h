@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// Starts the command line (inheriting environment, console and directory),
 /// waits without a time limit and returns the child's exit code; reports and
 /// returns the system error code when it cannot be started.
-uint32_t StartChildAndWait(const std::wstring& command_line, bool no_window);
+uint32_t StartChildAndWait(const WString& command_line, bool no_window);
 
 /// From now until the child starts, Ctrl-C and Ctrl-Break end the run at its
 /// next EndIfInterrupted (and before the child would start), after the fatal

@@ -2,16 +2,17 @@
 
 #include "launcher/portable/command_line.h"
 #include "launcher/portable/path_util.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 ExitCode PythonBinaryLauncher::RunTarget() {
   bool named_file = false;
-  const std::wstring python = ResolveInterpreter("python_bin_path", L"python", &named_file);
+  const WString python = ResolveInterpreter("python_bin_path", L"python", &named_file);
 
-  std::vector<std::wstring> args = LauncherArgs();
-  const std::wstring short_path = LaunchValueOrEmpty("python_file_short_path");
-  std::wstring main_file;
+  std::vector<WString> args = LauncherArgs();
+  const WString short_path = LaunchValueOrEmpty("python_file_short_path");
+  WString main_file;
   if (!short_path.empty()) {
     main_file = Rlocation(short_path, false);
   } else {

@@ -5,6 +5,7 @@
 #include "launcher/messages.h"
 #include "launcher/random_values_testing.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -21,19 +22,19 @@ int SystemRandom(unsigned int* value) {
 
 }  // namespace
 
-std::wstring RandomAlnumString(int length) { return RandomAlnumStringWith(length, SystemRandom); }
+WString RandomAlnumString(int length) { return RandomAlnumStringWith(length, SystemRandom); }
 
-std::wstring UniqueAlnumString(int length) {
+WString UniqueAlnumString(int length) {
   return RandomAlnumStringWith(length, [](unsigned int* value) {
     *value = static_cast<unsigned int>(RandomHashKey(0) >> 32);
     return 0;
   });
 }
 
-std::wstring RandomAlnumStringWith(int length, RandomSourceFn random) {
+WString RandomAlnumStringWith(int length, RandomSourceFn random) {
   static const wchar_t kAlphabet[] =
       L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::wstring result;
+  WString result;
   result.reserve(length > 0 ? static_cast<size_t>(length) : 0);
   for (int i = 0; i < length; ++i) {
     unsigned int value = 0;

@@ -4,15 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// `length` characters drawn from A-Z, a-z and 0-9 by the secure source.
-std::wstring RandomAlnumString(int length);
+WString RandomAlnumString(int length);
 /// `length` characters of A-Z, a-z and 0-9 that differ from call to call and
 /// run to run, drawn from the clock and the process: for names that must be
 /// new, not secret (no DLL is loaded for them).
-std::wstring UniqueAlnumString(int length);
+WString UniqueAlnumString(int length);
 
 /// Input of this many bytes or more gets a hash key from the secure source.
 constexpr uint64_t kSecureHashKeyFrom = 256 * 1024;

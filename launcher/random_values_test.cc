@@ -6,22 +6,23 @@
 
 #include "launcher/random_values_testing.h"
 #include "test/harness.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
 
 TEST(RandomValues, RandomNames) {
-  const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const WString alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   const struct {
-    std::wstring (*make)(int);
+    WString (*make)(int);
     int count;
   } kCases[] = {{RandomAlnumString, 20}, {UniqueAlnumString, 1000}};
   for (const auto& c : kCases) {
-    std::set<std::wstring> seen;
+    std::set<WString> seen;
     for (int i = 0; i < c.count; ++i) {
-      const std::wstring s = c.make(10);
+      const WString s = c.make(10);
       ASSERT_EQ(s.size(), 10u);
-      EXPECT_EQ(s.find_first_not_of(alphabet), std::wstring::npos) << testing::ToUtf8(s);
+      EXPECT_EQ(s.find_first_not_of(alphabet), WString::npos) << testing::ToUtf8(s);
       seen.insert(s);
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(c.count));

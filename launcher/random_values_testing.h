@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -11,7 +12,7 @@ namespace wharf::launcher {
 using RandomSourceFn = int (*)(unsigned int* value);
 
 /// RandomAlnumString, drawing from `random` instead of rand_s.
-std::wstring RandomAlnumStringWith(int length, RandomSourceFn random);
+WString RandomAlnumStringWith(int length, RandomSourceFn random);
 /// RandomHashKey, drawing from `random` instead of rand_s.
 uint64_t RandomHashKeyWith(uint64_t input_size, RandomSourceFn random);
 

@@ -10,6 +10,7 @@
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -17,19 +18,19 @@ namespace {
 constexpr int kRunNameLength = 10;
 
 struct EntryList : cobalt_util::DirectoryEntryConsumerW {
-  void OnEntry(const std::wstring& path, bool is_directory) override {
+  void OnEntry(const WString& path, bool is_directory) override {
     entries.emplace_back(path, is_directory);
   }
-  std::vector<std::pair<std::wstring, bool>> entries;
+  std::vector<std::pair<WString, bool>> entries;
 };
 
-std::vector<std::pair<std::wstring, bool>> EntriesOf(const std::wstring& dir) {
+std::vector<std::pair<WString, bool>> EntriesOf(const WString& dir) {
   EntryList list;
   cobalt_util::ForEachDirectoryEntryW(dir, &list);
   return std::move(list.entries);
 }
 
-bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
+bool EndsWith(const WString& text, const WString& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -61,7 +62,7 @@ void ReportRemovalFailure(Owner owner, DWORD error) {
 // junction (a directory to the system) removed without entering it. A
 // failure is reported with the reason its deletion failed (a file that is
 // not a directory says so, to the removal, as ERROR_DIRECTORY).
-void RemoveEntry(const std::wstring& path, Owner owner) {
+void RemoveEntry(const WString& path, Owner owner) {
   if (DeleteFileAt(path)) return;
   const DWORD delete_error = ::GetLastError();
   if (RemoveDirectoryAt(path)) return;
@@ -71,7 +72,7 @@ void RemoveEntry(const std::wstring& path, Owner owner) {
 
 // Removes `dir` and everything below it: plain directories are emptied and
 // removed, every other entry goes through RemoveEntry.
-void RemoveTree(const std::wstring& dir, Owner owner) {
+void RemoveTree(const WString& dir, Owner owner) {
   for (const auto& [path, is_directory] : EntriesOf(dir)) {
     if (is_directory) {
       RemoveTree(path, owner);
@@ -86,7 +87,7 @@ void ResetOnFatalError(void* directory) { static_cast<RunDirectory*>(directory)-
 
 }  // namespace
 
-bool RunDirectory::Make(const std::wstring& base) {
+bool RunDirectory::Make(const WString& base) {
   Reset();
   // An interrupt from here on ends the run once what it made is removed.
   EndRunOnInterrupt();
@@ -94,7 +95,7 @@ bool RunDirectory::Make(const std::wstring& base) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     // A name no run has, not a secret: the lock and the directory are made
     // new or not at all, so a name taken beforehand only means another try.
-    const std::wstring dir = base + L"\\" + UniqueAlnumString(kRunNameLength);
+    const WString dir = base + L"\\" + UniqueAlnumString(kRunNameLength);
     cobalt_util::MakeDirectoriesW(base);
     // The lock first: a directory of ours never stands without it.
     lock_ = cobalt_util::CreateLockFile(AbsolutePathOrExit(dir + kRunLockSuffix));
@@ -125,14 +126,14 @@ void RunDirectory::Reset() {
   path_.clear();
 }
 
-void SweepEndedRuns(const std::wstring& base) {
+void SweepEndedRuns(const WString& base) {
   if (!IsExistingDirectory(base)) return;
   for (const auto& [path, is_directory] : EntriesOf(base)) {
     if (!is_directory) {
       if (EndsWith(path, kRunLockSuffix)) {
         // A lock can be deleted only once its run has ended; its directory,
         // if any, is then removed with it.
-        const std::wstring dir = path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix));
+        const WString dir = path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix));
         if (DeleteFileAt(path) && IsExistingDirectory(dir)) RemoveTree(dir, Owner::kShared);
       } else {
         RemoveEntry(path, Owner::kShared);  // a junction of the layout without run directories, or a stray file

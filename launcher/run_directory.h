@@ -8,6 +8,7 @@
 #include <string>
 
 #include "src/main/cpp/util/scoped_handle.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -32,23 +33,23 @@ class RunDirectory {
   /// and its lock, held until Reset. While it is held, a fatal launcher error
   /// removes it before the process ends. False, with GetLastError() set, if
   /// that cannot be done.
-  bool Make(const std::wstring& base);
+  bool Make(const WString& base);
   /// Removes the directory with everything in it (junctions, not their
   /// targets), then lets go of the lock and deletes it, and the base if that
   /// is left empty. Reports what cannot be removed.
   void Reset();
   /// The directory, empty when none is held.
-  const std::wstring& path() const { return path_; }
+  const WString& path() const { return path_; }
 
  private:
-  std::wstring path_;
+  WString path_;
   cobalt_util::ScopedFileHandle lock_;
 };
 
 /// Removes from `base` the directories and locks of runs that have ended,
 /// whatever state they left (no lock, a half-made junction, files), and
 /// junctions left directly in it; then `base` itself once it is empty.
-void SweepEndedRuns(const std::wstring& base);
+void SweepEndedRuns(const WString& base);
 
 }  // namespace wharf::launcher
 

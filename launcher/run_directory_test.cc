@@ -5,6 +5,7 @@
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -15,7 +16,7 @@ using testing::PathExists;
 // What the code under test writes to standard error while `body` runs.
 template <typename Body>
 std::string StandardErrorOf(const testing::TempDir& tmp, Body body) {
-  const std::wstring path = tmp.path() + L"\\stderr";
+  const WString path = tmp.path() + L"\\stderr";
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
@@ -30,16 +31,16 @@ std::string StandardErrorOf(const testing::TempDir& tmp, Body body) {
 
 TEST(RunDirectory, MadeWithItsLockAndGoneWithItAfterAReset) {
   const testing::TempDir tmp;
-  const std::wstring base = tmp.path() + L"\\app.exe.j";
+  const WString base = tmp.path() + L"\\app.exe.j";
   for (bool explicit_reset : {true, false}) {
-    std::wstring dir;
+    WString dir;
     const std::string err = StandardErrorOf(tmp, [&] {
       RunDirectory run;
       ASSERT_TRUE(run.Make(base));
       dir = run.path();
       EXPECT_EQ(dir.rfind(base + L"\\", 0), 0u);
-      const std::wstring name = dir.substr(base.size() + 1);
-      EXPECT_EQ(ListDirectory(base), (std::vector<std::wstring>{name, name + L".lock"}));
+      const WString name = dir.substr(base.size() + 1);
+      EXPECT_EQ(ListDirectory(base), (std::vector<std::wstring>{name.c_str(), (name + L".lock").c_str()}));
       testing::WriteFileBytes(dir + L"\\classpath.jar", "PK");
       CreateDirectoryW((dir + L"\\0").c_str(), nullptr);  // a junction as Wine leaves it half made
       if (explicit_reset) {
@@ -57,7 +58,7 @@ TEST(RunDirectory, MadeWithItsLockAndGoneWithItAfterAReset) {
 
 TEST(RunDirectory, AHeldLockCanBeNeitherDeletedNorTaken) {
   const testing::TempDir tmp;
-  const std::wstring lock = tmp.path() + L"\\run.lock";
+  const WString lock = tmp.path() + L"\\run.lock";
   cobalt_util::ScopedFileHandle held = cobalt_util::CreateLockFile(lock);
   ASSERT_TRUE(held.valid());
   EXPECT_FALSE(DeleteFileW(lock.c_str()));

@@ -5,13 +5,14 @@
 #include "launcher/windowed_testing.h"
 #include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
 
 bool g_windowed = false;
-std::wstring* g_title = nullptr;
-std::wstring* g_kept = nullptr;  // alive until the process ends
+WString* g_title = nullptr;
+WString* g_kept = nullptr;  // alive until the process ends
 bool g_kept_error = false;
 
 void Keep(cobalt_util::StdStream stream, std::wstring_view text) {
@@ -21,7 +22,7 @@ void Keep(cobalt_util::StdStream stream, std::wstring_view text) {
 
 // user32 is loaded only to show a box: every other launch is spared it (and
 // gdi32 and the rest it brings).
-void SystemMessageBox(const std::wstring& title, const std::wstring& text, bool error) {
+void SystemMessageBox(const WString& title, const WString& text, bool error) {
   using MessageBoxWFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
   HMODULE user32 = ::LoadLibraryW(L"user32.dll");
   if (user32 == nullptr) return;
@@ -39,14 +40,14 @@ int __cdecl ShowKeptTextAtExit() {
 
 }  // namespace
 
-void ShowUnwrittenTextInAMessageBox(const std::wstring& title) {
+void ShowUnwrittenTextInAMessageBox(const WString& title) {
   if (g_windowed) {
     *g_title = title;
     return;
   }
   g_windowed = true;
-  g_title = new std::wstring(title);
-  g_kept = new std::wstring();
+  g_title = new WString(title);
+  g_kept = new WString();
   cobalt_util::SetStdTextFallback(Keep);
   // The runtime's own exit table (what atexit uses): exit() runs it, with the
   // launcher's own entry as with the runtime's start-up code.
@@ -57,7 +58,7 @@ bool IsWindowed() { return g_windowed; }
 
 void ShowKeptTextWith(MessageBoxFn message_box) {
   if (g_kept == nullptr || g_kept->empty()) return;
-  std::wstring text = std::move(*g_kept);
+  WString text = std::move(*g_kept);
   g_kept->clear();
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
   message_box(*g_title, text, g_kept_error);

@@ -4,6 +4,7 @@
 #define WHARF_LAUNCHER_WINDOWED_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -11,7 +12,7 @@ namespace wharf::launcher {
 /// given (no handle: nobody would see it) is kept and shown in one message
 /// box titled `title` when the process ends, whichever way it ends. Called
 /// again, it changes the title.
-void ShowUnwrittenTextInAMessageBox(const std::wstring& title);
+void ShowUnwrittenTextInAMessageBox(const WString& title);
 
 /// True once ShowUnwrittenTextInAMessageBox was called: the children of a
 /// launcher without a console get no console window either.

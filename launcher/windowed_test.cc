@@ -5,14 +5,15 @@
 #include "launcher/messages.h"
 #include "launcher/windowed_testing.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
 
-std::wstring g_title, g_text;
+WString g_title, g_text;
 bool g_error = false;
 int g_boxes = 0;
-void FakeBox(const std::wstring& title, const std::wstring& text, bool error) {
+void FakeBox(const WString& title, const WString& text, bool error) {
   g_title = title;
   g_text = text;
   g_error = error;

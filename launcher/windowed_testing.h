@@ -3,12 +3,13 @@
 #define WHARF_LAUNCHER_WINDOWED_TESTING_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// MessageBoxW's part here: a title, the text, and whether it tells of an
 /// error (then it shows the error icon).
-using MessageBoxFn = void (*)(const std::wstring& title, const std::wstring& text, bool error);
+using MessageBoxFn = void (*)(const WString& title, const WString& text, bool error);
 
 /// Shows what was kept so far in one box through `message_box` (nothing if
 /// nothing was kept), and forgets it.

@@ -9,6 +9,13 @@
 namespace wharf::testing {
 namespace {
 
+// The words bash reads from `line`, as the harness's strings.
+std::vector<std::wstring> MsysWords(std::wstring_view line) {
+  std::vector<std::wstring> words;
+  for (const cobalt_util::WString& word : SplitLikeMsys(line)) words.emplace_back(word.data(), word.size());
+  return words;
+}
+
 std::wstring Replace(std::wstring text, const std::wstring& from, const std::wstring& to) {
   for (size_t at = 0; (at = text.find(from, at)) != std::wstring::npos; at += to.size()) text.replace(at, from.size(), to);
   return text;
@@ -45,7 +52,7 @@ TEST_F(BashTest, ExactCommandLineAndPath) {
   const std::wstring& line = report.command_line;
   ASSERT_EQ(line.rfind(head, 0), 0u) << ToUtf8(line);
   ASSERT_EQ(line.substr(line.size() - tail.size()), tail) << ToUtf8(line);
-  EXPECT_EQ(SplitLikeMsys(line), (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_,
+  EXPECT_EQ(MsysWords(line), (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_,
                                                              L"a b", L"c", L"", L"$HOME", L"q\"\\"}));
   EXPECT_EQ(report.Env(L"PATH"), tmp().path() + L"\\tools dir;C:\\windows\\system32");
 }
@@ -58,19 +65,19 @@ TEST_F(BashTest, AScriptWithoutAnInterpreterLineIsReadByBash) {
   const ProbeReport report = Report();
   EXPECT_EQ(report.command_line, L"\"" + bash_ + L"\" -- \"" + Replace(plain_script_, L"\\", L"\\\\") +
                                      L"\" \"a b\" \"\" \"$HOME\"");
-  EXPECT_EQ(SplitLikeMsys(report.command_line),
+  EXPECT_EQ(MsysWords(report.command_line),
             (std::vector<std::wstring>{bash_, L"--", plain_script_, L"a b", L"", L"$HOME"}));
   // A script that cannot be read is run by name, for bash to report.
   tmp().Write(L"app.exe.runfiles_manifest", ToUtf8(L"ws/gone.sh " + tmp().path() + L"\\gone.sh\n"));
   ASSERT_EQ(RunTarget(Target(bash_, L"ws/gone.sh")).exit_code, 0u);
-  EXPECT_EQ(SplitLikeMsys(Report().command_line),
+  EXPECT_EQ(MsysWords(Report().command_line),
             (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", tmp().path() + L"\\gone.sh"}));
   // Only "#!" as the first two bytes makes a script one to run by name.
   for (const char* head : {"#", "x!echo", "#x!"}) {
     const std::wstring odd = tmp().Write(L"src\\odd.sh", head);
     tmp().Write(L"app.exe.runfiles_manifest", ToUtf8(L"ws/odd.sh " + odd + L"\n"));
     ASSERT_EQ(RunTarget(Target(bash_, L"ws/odd.sh")).exit_code, 0u) << head;
-    EXPECT_EQ(SplitLikeMsys(Report().command_line), (std::vector<std::wstring>{bash_, L"--", odd})) << head;
+    EXPECT_EQ(MsysWords(Report().command_line), (std::vector<std::wstring>{bash_, L"--", odd})) << head;
   }
 }
 
@@ -79,7 +86,7 @@ TEST_F(BashTest, LongArgumentsArriveWholeOrAreRefused) {
   const std::wstring longest(8000, L'x');
   const RunResult whole = RunTarget(exe, {longest, L"second", L"third"});
   ASSERT_EQ(whole.exit_code, 0u) << whole.err;
-  EXPECT_EQ(SplitLikeMsys(Report().command_line),
+  EXPECT_EQ(MsysWords(Report().command_line),
             (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_, longest, L"second", L"third"}));
   DeleteFileW(report_path().c_str());
 
@@ -160,7 +167,7 @@ TEST_F(BashTest, PrintFlagReachesTheScriptAndExitCodesPass) {
   EXPECT_EQ(r.exit_code, 300u);
   EXPECT_EQ(r.out, "");
   const ProbeReport report = Report();
-  EXPECT_EQ(SplitLikeMsys(report.command_line),
+  EXPECT_EQ(MsysWords(report.command_line),
             (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_, L"--print_launcher_command"}));
 }
 

@@ -113,7 +113,7 @@ std::wstring LauncherExe() {
 
 std::wstring ProbeExe() { return TestBinDir() + L"\\probe.exe"; }
 
-std::string ToUtf8(const std::wstring& w) {
+std::string ToUtf8(std::wstring_view w) {
   if (w.empty()) return std::string();
   const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr,
                                     0, nullptr, nullptr);
@@ -123,7 +123,8 @@ std::string ToUtf8(const std::wstring& w) {
   return s;
 }
 
-std::wstring Lower(std::wstring s) {
+std::wstring Lower(std::wstring_view text) {
+  std::wstring s(text);
   for (wchar_t& c : s) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
   return s;
 }
@@ -136,7 +137,8 @@ std::wstring FromUtf8(const std::string& s) {
   return w;
 }
 
-std::string ReadFileBytes(const std::wstring& path) {
+std::string ReadFileBytes(std::wstring_view path_text) {
+  const std::wstring path(path_text);
   cobalt_util::ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throw std::runtime_error("cannot read " + ToUtf8(path));
@@ -147,7 +149,8 @@ std::string ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+void WriteFileBytes(std::wstring_view path_text, const std::string& bytes) {
+  const std::wstring path(path_text);
   cobalt_util::ScopedFileHandle file(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throw std::runtime_error("cannot write " + ToUtf8(path));
@@ -156,17 +159,20 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   if (!ok || written != bytes.size()) throw std::runtime_error("short write " + ToUtf8(path));
 }
 
-void CopyFileTo(const std::wstring& from, const std::wstring& to) {
+void CopyFileTo(std::wstring_view from_text, std::wstring_view to_text) {
+  const std::wstring from(from_text), to(to_text);
   if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
     throw std::runtime_error("cannot copy to " + ToUtf8(to));
   }
 }
 
-bool PathExists(const std::wstring& path) {
+bool PathExists(std::wstring_view path_text) {
+  const std::wstring path(path_text);
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::wstring> ListDirectory(const std::wstring& dir) {
+std::vector<std::wstring> ListDirectory(std::wstring_view dir_text) {
+  const std::wstring dir(dir_text);
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data;
   cobalt_util::ScopedFindHandle search(FindFirstFileW((dir + L"\\*").c_str(), &data));
@@ -196,7 +202,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { RemoveTree(path_); }
 
-std::wstring TempDir::Make(const std::wstring& relative) const {
+std::wstring TempDir::Make(std::wstring_view relative_text) const {
+  const std::wstring relative(relative_text);
   std::wstring path = path_;
   size_t start = 0;
   while (true) {
@@ -208,7 +215,7 @@ std::wstring TempDir::Make(const std::wstring& relative) const {
   }
 }
 
-std::wstring TempDir::Write(const std::wstring& relative, const std::string& bytes) const {
+std::wstring TempDir::Write(std::wstring_view relative, const std::string& bytes) const {
   const std::wstring path = Make(relative);
   WriteFileBytes(path, bytes);
   return path;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,17 +23,17 @@ std::wstring LauncherExe();
 /// The probe program.
 std::wstring ProbeExe();
 
-std::string ToUtf8(const std::wstring& w);
+std::string ToUtf8(std::wstring_view w);
 /// "A".."Z" as "a".."z", as the launcher lowercases paths.
-std::wstring Lower(std::wstring s);
+std::wstring Lower(std::wstring_view text);
 std::wstring FromUtf8(const std::string& s);
 
-std::string ReadFileBytes(const std::wstring& path);
-void WriteFileBytes(const std::wstring& path, const std::string& bytes);
-void CopyFileTo(const std::wstring& from, const std::wstring& to);
-bool PathExists(const std::wstring& path);
+std::string ReadFileBytes(std::wstring_view path_text);
+void WriteFileBytes(std::wstring_view path_text, const std::string& bytes);
+void CopyFileTo(std::wstring_view from_text, std::wstring_view to_text);
+bool PathExists(std::wstring_view path_text);
 /// The names in a directory, sorted, without "." and "..".
-std::vector<std::wstring> ListDirectory(const std::wstring& dir);
+std::vector<std::wstring> ListDirectory(std::wstring_view dir_text);
 
 /// A fresh directory under the temporary directory, removed with its tree.
 class TempDir {
@@ -43,9 +44,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::wstring& path() const { return path_; }
   /// path() + "\\" + relative; parent directories are created.
-  std::wstring Make(const std::wstring& relative) const;
+  std::wstring Make(std::wstring_view relative_text) const;
   /// Writes a file below path() and returns its full path.
-  std::wstring Write(const std::wstring& relative, const std::string& bytes) const;
+  std::wstring Write(std::wstring_view relative, const std::string& bytes) const;
 
  private:
   std::wstring path_;

@@ -4,8 +4,8 @@
 namespace wharf::testing {
 
 // Arguments that are hard to pass through a Windows command line.
-const std::vector<std::wstring>& HardArguments() {
-  static const std::vector<std::wstring> kArgs = {
+const std::vector<cobalt_util::WString>& HardArguments() {
+  static const std::vector<cobalt_util::WString> kArgs = {
       L"",          L"plain",        L"two words",     L"\"",         L"a\"b",
       L"a\\\"b",    L"a\\\\\"b",     L"trail\\",       L"trail\\\\",  L"sp trail\\",
       L"sp \\\\",   L"tab\there",    L"\t",            L"c:\\dir\\",  L"\\\\server\\share",
@@ -18,14 +18,14 @@ const std::vector<std::wstring>& HardArguments() {
 }
 
 
-std::vector<std::wstring> SplitLikeCrt(const std::wstring& line) {
-  std::vector<std::wstring> args;
+std::vector<cobalt_util::WString> SplitLikeCrt(std::wstring_view line) {
+  std::vector<cobalt_util::WString> args;
   size_t i = 0;
   const size_t n = line.size();
   while (true) {
     while (i < n && (line[i] == L' ' || line[i] == L'\t')) ++i;
     if (i >= n) break;
-    std::wstring arg;
+    cobalt_util::WString arg;
     bool quoted = false;
     while (i < n && (quoted || (line[i] != L' ' && line[i] != L'\t'))) {
       size_t slashes = 0;
@@ -51,9 +51,9 @@ std::vector<std::wstring> SplitLikeCrt(const std::wstring& line) {
   return args;
 }
 
-std::vector<std::wstring> SplitLikeMsys(const std::wstring& line) {
-  std::vector<std::wstring> words;
-  std::wstring word;
+std::vector<cobalt_util::WString> SplitLikeMsys(std::wstring_view line) {
+  std::vector<cobalt_util::WString> words;
+  cobalt_util::WString word;
   bool in_word = false;
   bool globbed = false;
   const auto end_word = [&] {
@@ -71,7 +71,7 @@ std::vector<std::wstring> SplitLikeMsys(const std::wstring& line) {
       continue;
     }
     if (!in_word && c == L'~') globbed = true;
-    if (std::wstring(L"?*[\"'(){}").find(c) != std::wstring::npos) globbed = true;
+    if (cobalt_util::WString(L"?*[\"'(){}").find(c) != cobalt_util::WString::npos) globbed = true;
     in_word = true;
     if (c == L'"') {
       for (++i; i < line.size() && line[i] != L'"'; ++i) {

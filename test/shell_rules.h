@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "src/main/cpp/util/portable/wide_string.h"
+
 namespace wharf::testing {
 
 /// Arguments that are hard to pass through a Windows command line: quotes,
 /// backslashes, white space, shell and glob characters, non-ASCII.
-const std::vector<std::wstring>& HardArguments();
+const std::vector<cobalt_util::WString>& HardArguments();
 
 /// Arguments as the Microsoft C runtime splits a command line (the program
 /// name first, read by the same rules here).
-std::vector<std::wstring> SplitLikeCrt(const std::wstring& line);
+std::vector<cobalt_util::WString> SplitLikeCrt(std::wstring_view line);
 
 /// The characters of MSYS2's glob pattern buffer, its end marker included.
 constexpr size_t kMsysGlobBufferLength = 8192;
@@ -24,7 +26,7 @@ constexpr size_t kMsysGlobBufferLength = 8192;
 /// ones, with the glob step's buffer: a word that holds a quote or a glob
 /// character, or starts with "~", keeps only what the buffer holds (patterns
 /// are taken to match no file; no @file reading here).
-std::vector<std::wstring> SplitLikeMsys(const std::wstring& line);
+std::vector<cobalt_util::WString> SplitLikeMsys(std::wstring_view line);
 
 }  // namespace wharf::testing
 

@@ -6,6 +6,7 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -51,10 +52,10 @@ void PutEntryFields(std::string* out, uint32_t crc, uint32_t size) {
 
 }  // namespace
 
-ClassPathEntries ClassPathEntriesOf(const std::vector<std::wstring>& class_path, const std::wstring& launcher_dir,
-                                    const std::wstring& from_run, const cobalt_util::WorkingDirectory& cwd) {
+ClassPathEntries ClassPathEntriesOf(const std::vector<WString>& class_path, const WString& launcher_dir,
+                                    const WString& from_run, const cobalt_util::WorkingDirectory& cwd) {
   ClassPathEntries result;
-  for (const std::wstring& path : class_path) {
+  for (const WString& path : class_path) {
     ClassPathEntry entry;
     entry.absolute = cobalt_util::IsAbsolutePathW(path);
     if (entry.absolute) {
@@ -73,16 +74,16 @@ ClassPathEntries ClassPathEntriesOf(const std::vector<std::wstring>& class_path,
   return result;
 }
 
-ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir) {
+ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WString& jar_dir) {
   ClassPathPlan plan;
   plan.class_path_text = "Class-Path:";
   for (const ClassPathEntry& e : entries) {
-    std::wstring entry = e.path;
+    WString entry = e.path;
     if (e.absolute) {
       if (entry[0] != jar_dir[0]) {
         // A relative URL cannot change drives: reach the entry's directory
         // through a junction beside the jar.
-        const std::wstring parent = ParentPathOf(entry);
+        const WString parent = ParentPathOf(entry);
         size_t k = 0;
         while (k < plan.junctions.size() && plan.junctions[k].target != parent) ++k;
         if (k == plan.junctions.size()) {
@@ -91,7 +92,7 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const st
         }
         entry = plan.junctions[k].name + L"\\" + LastComponentOf(entry);
       }
-      std::wstring relative;
+      WString relative;
       plan.relative_result = RelativePathFrom(entry, jar_dir, &relative);
       if (plan.relative_result != RelativePathResult::kOk) {
         plan.error = ClassPathPlanError::kRelativePath;
@@ -118,7 +119,7 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const st
   return plan;
 }
 
-bool EncodeClassPathEntry(const std::wstring& entry, std::string* encoded) {
+bool EncodeClassPathEntry(const WString& entry, std::string* encoded) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string utf8;
   if (!cobalt_util::WideToUtf8Exact(entry, &utf8)) return false;

@@ -8,13 +8,14 @@
 
 #include "launcher/portable/path_util.h"
 #include "src/main/cpp/util/portable/path_windows.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// One class-path entry, as the launcher found it.
 struct ClassPathEntry {
   /// Lowercased when absolute; otherwise as resolved.
-  std::wstring path;
+  WString path;
   bool absolute = false;
   /// The entry names an existing directory: a JVM reads a Class-Path URL as
   /// a directory only when it ends in "/".
@@ -26,9 +27,9 @@ struct ClassPathEntries {
   std::vector<ClassPathEntry> entries;  // is_directory still to be found
   /// Where the JVM looks for each entry (absolute, lowercased): what to ask
   /// whether it is a directory.
-  std::vector<std::wstring> probes;
+  std::vector<WString> probes;
   /// The first absolute entry with no Windows form, and why; empty if none.
-  std::wstring error_path;
+  WString error_path;
   std::string error;
 };
 
@@ -38,13 +39,13 @@ struct ClassPathEntries {
 /// directory `launcher_dir` (absolute, lowercased), as seen from the run
 /// directory (`from_run` in front). Stops at the first entry with no Windows
 /// form.
-ClassPathEntries ClassPathEntriesOf(const std::vector<std::wstring>& class_path, const std::wstring& launcher_dir,
-                                    const std::wstring& from_run, const cobalt_util::WorkingDirectory& cwd);
+ClassPathEntries ClassPathEntriesOf(const std::vector<WString>& class_path, const WString& launcher_dir,
+                                    const WString& from_run, const cobalt_util::WorkingDirectory& cwd);
 
 /// A junction to make before the JVM starts: at `name`, leading to `target`.
 struct PlannedJunction {
-  std::wstring name;
-  std::wstring target;
+  WString name;
+  WString target;
   bool operator==(const PlannedJunction& o) const { return name == o.name && target == o.target; }
 };
 
@@ -59,7 +60,7 @@ struct ClassPathPlan {
   ClassPathPlanError error = ClassPathPlanError::kNone;
   /// For kRelativePath: why, and the two paths; for kLoneSurrogate: the entry.
   RelativePathResult relative_result = RelativePathResult::kOk;
-  std::wstring error_path, error_base;
+  WString error_path, error_base;
 };
 
 /// The Class-Path text and the junctions for `entries`, given the jar's
@@ -68,11 +69,11 @@ struct ClassPathPlan {
 /// it is on another drive; a relative one (relative to the jar's directory
 /// already) is written as it is. Stops at the first entry that has no
 /// relative path or no UTF-8 form.
-ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const std::wstring& jar_dir);
+ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WString& jar_dir);
 
 /// An entry as a Class-Path URL: unreserved ASCII kept, "\" as "/", all else
 /// percent-encoded UTF-8. False if the entry holds a lone surrogate.
-bool EncodeClassPathEntry(const std::wstring& entry, std::string* encoded);
+bool EncodeClassPathEntry(const WString& entry, std::string* encoded);
 
 /// The manifest's bytes for a Class-Path text: "Manifest-Version: 1.0", then
 /// the text cut every 71 characters, continuation lines starting with a

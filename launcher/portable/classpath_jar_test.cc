@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "test/zip_reader.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
 
 TEST(ClassPathJar, EncodeClassPathEntry) {
   const struct {
-    std::wstring in;
+    WString in;
     std::string out;
   } cases[] = {
       {L"lib\\my jar.jar", "lib/my%20jar.jar"},
@@ -25,8 +26,8 @@ TEST(ClassPathJar, EncodeClassPathEntry) {
     EXPECT_EQ(out, c.out);
   }
   std::string out = "untouched";
-  EXPECT_FALSE(EncodeClassPathEntry(L"a" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L"b", &out));
-  EXPECT_FALSE(EncodeClassPathEntry(std::wstring(1, static_cast<wchar_t>(0xDC00)), &out));
+  EXPECT_FALSE(EncodeClassPathEntry(L"a" + WString(1, static_cast<wchar_t>(0xD800)) + L"b", &out));
+  EXPECT_FALSE(EncodeClassPathEntry(WString(1, static_cast<wchar_t>(0xDC00)), &out));
   EXPECT_EQ(out, "untouched");
 }
 
@@ -42,12 +43,12 @@ TEST(ClassPathJar, ManifestLinesAreCutEvery71Characters) {
             "Manifest-Version: 1.0\r\nClass-Path:" + x60 + "\r\n y\r\n");
 }
 
-ClassPathEntry File(const std::wstring& path) { return {path, path.size() > 1 && path[1] == L':', false}; }
-ClassPathEntry Dir(const std::wstring& path) { return {path, path.size() > 1 && path[1] == L':', true}; }
+ClassPathEntry File(const WString& path) { return {path, path.size() > 1 && path[1] == L':', false}; }
+ClassPathEntry Dir(const WString& path) { return {path, path.size() > 1 && path[1] == L':', true}; }
 
 class FixedDirectory : public cobalt_util::WorkingDirectory {
  public:
-  std::wstring Get() const override { return L"d:\\work"; }
+  WString Get() const override { return L"d:\\work"; }
 };
 
 TEST(ClassPathJar, EntriesAsTheJarSeesThem) {
@@ -56,13 +57,13 @@ TEST(ClassPathJar, EntriesAsTheJarSeesThem) {
       {L"C:\\Out\\Lib\\A.jar", L"\\rooted\\B.jar", L"C:/x/./y/../z.jar", L"Rel\\C.jar"}, L"c:\\out", L"..\\..\\", cwd);
   EXPECT_EQ(e.error_path, L"");
   ASSERT_EQ(e.entries.size(), 4u);
-  const std::vector<std::wstring> paths = {e.entries[0].path, e.entries[1].path, e.entries[2].path, e.entries[3].path};
-  EXPECT_EQ(paths, (std::vector<std::wstring>{L"c:\\out\\lib\\a.jar", L"d:\\rooted\\b.jar", L"c:\\x\\z.jar",
+  const std::vector<WString> paths = {e.entries[0].path, e.entries[1].path, e.entries[2].path, e.entries[3].path};
+  EXPECT_EQ(paths, (std::vector<WString>{L"c:\\out\\lib\\a.jar", L"d:\\rooted\\b.jar", L"c:\\x\\z.jar",
                                               L"..\\..\\Rel\\C.jar"}));
   EXPECT_TRUE(e.entries[0].absolute && e.entries[1].absolute && e.entries[2].absolute);
   EXPECT_FALSE(e.entries[3].absolute);
   // Each is asked for where the JVM looks: a relative one below the launcher.
-  EXPECT_EQ(e.probes, (std::vector<std::wstring>{L"c:\\out\\lib\\a.jar", L"d:\\rooted\\b.jar", L"c:\\x\\z.jar",
+  EXPECT_EQ(e.probes, (std::vector<WString>{L"c:\\out\\lib\\a.jar", L"d:\\rooted\\b.jar", L"c:\\x\\z.jar",
                                                  L"c:\\out\\rel\\c.jar"}));
   // The first entry with no Windows form stops it.
   const ClassPathEntries bad = ClassPathEntriesOf({L"a.jar", L"/usr/x.jar", L"//s/h/y.jar"}, L"c:\\out", L"", cwd);
@@ -72,10 +73,10 @@ TEST(ClassPathJar, EntriesAsTheJarSeesThem) {
 }
 
 TEST(ClassPathJar, PlanTable) {
-  const std::wstring run = L"c:\\out\\app.exe.j\\run";
+  const WString run = L"c:\\out\\app.exe.j\\run";
   const struct {
     std::vector<ClassPathEntry> entries;
-    std::wstring jar_dir;
+    WString jar_dir;
     std::string text;
     std::vector<PlannedJunction> junctions;
   } cases[] = {
@@ -122,7 +123,7 @@ TEST(ClassPathJar, PlanTable) {
 }
 
 TEST(ClassPathJar, PlanStopsAtTheFirstEntryItCannotWrite) {
-  const std::wstring lone(1, static_cast<wchar_t>(0xD800));
+  const WString lone(1, static_cast<wchar_t>(0xD800));
   const ClassPathPlan surrogate =
       PlanClassPath({File(L"c:\\out\\a.jar"), File(L"x" + lone + L".jar"), File(L"d:\\z\\b.jar")}, L"c:\\out");
   EXPECT_EQ(surrogate.error, ClassPathPlanError::kLoneSurrogate);

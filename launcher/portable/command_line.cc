@@ -2,15 +2,16 @@
 #include "launcher/portable/command_line.h"
 
 #include "src/main/cpp/util/portable/utf8.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
-std::wstring QuoteWindowsArgument(const std::wstring& argument) {
+WString QuoteWindowsArgument(const WString& argument) {
   if (argument.empty()) return L"\"\"";
   // A tab splits arguments for the C runtime and CommandLineToArgvW just as
   // a space does, so it needs quoting too.
-  if (argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
-  std::wstring out = L"\"";
+  if (argument.find_first_of(L" \t\"") == WString::npos) return argument;
+  WString out = L"\"";
   size_t backslashes = 0;
   for (wchar_t c : argument) {
     if (c == L'\\') {
@@ -30,18 +31,18 @@ std::wstring QuoteWindowsArgument(const std::wstring& argument) {
   return out;
 }
 
-std::wstring BuildCommandLineText(const std::wstring& executable,
-                                  const std::vector<std::wstring>& arguments) {
-  std::wstring line = L"\"" + executable + L"\"";
-  for (const std::wstring& argument : arguments) {
+WString BuildCommandLineText(const WString& executable,
+                                  const std::vector<WString>& arguments) {
+  WString line = L"\"" + executable + L"\"";
+  for (const WString& argument : arguments) {
     line.push_back(L' ');
     line += argument;
   }
   return line;
 }
 
-std::wstring EscapeForBashCommand(const std::wstring& word) {
-  std::wstring out = L"\"";
+WString EscapeForBashCommand(const WString& word) {
+  WString out = L"\"";
   for (wchar_t c : word) {
     if (c == L'\\') {
       out += L"\\\\";
@@ -55,17 +56,17 @@ std::wstring EscapeForBashCommand(const std::wstring& word) {
   return out;
 }
 
-bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstring>& user_args,
-                        BashScriptStart start, std::vector<std::wstring>* arguments, size_t* overlong,
+bool BuildBashArguments(const WString& script, const std::vector<WString>& user_args,
+                        BashScriptStart start, std::vector<WString>* arguments, size_t* overlong,
                         size_t* bytes) {
-  std::vector<std::wstring> words;
+  std::vector<WString> words;
   if (start == BashScriptStart::kByName) {
     words = {L"-c", EscapeForBashCommand(kBashRunScript)};
   } else {
     words = {L"--"};
   }
   for (size_t i = 0; i <= user_args.size(); ++i) {
-    const std::wstring& word = i == 0 ? script : user_args[i - 1];
+    const WString& word = i == 0 ? script : user_args[i - 1];
     const size_t length = Utf8Length(word);
     if (length > kMaxBashArgumentBytes) {
       *overlong = i;
@@ -78,6 +79,6 @@ bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstri
   return true;
 }
 
-size_t Utf8Length(const std::wstring& text) { return cobalt_util::WideToUtf8(text).size(); }
+size_t Utf8Length(const WString& text) { return cobalt_util::WideToUtf8(text).size(); }
 
 }  // namespace wharf::launcher

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
@@ -12,11 +13,11 @@ namespace wharf::launcher {
 constexpr size_t kMaxCommandLineLength = 32766;
 
 /// `argument` in the form the C runtime and CommandLineToArgvW read back.
-std::wstring QuoteWindowsArgument(const std::wstring& argument);
+WString QuoteWindowsArgument(const WString& argument);
 
 /// "\"EXECUTABLE\"" and " ARGUMENT" for each argument, unchanged.
-std::wstring BuildCommandLineText(const std::wstring& executable,
-                                  const std::vector<std::wstring>& arguments);
+WString BuildCommandLineText(const WString& executable,
+                                  const std::vector<WString>& arguments);
 
 /// The command bash runs: the script ($0) with its arguments ($@). The user's
 /// text reaches bash as arguments of their own, never as shell code.
@@ -30,7 +31,7 @@ constexpr size_t kMaxBashArgumentBytes = 8000;
 
 /// One argument as the MSYS2 runtime reads it back whole: always in double
 /// quotes (it keeps backslashes doubled outside them), "\" and "\"" escaped.
-std::wstring EscapeForBashCommand(const std::wstring& word);
+WString EscapeForBashCommand(const WString& word);
 
 /// How bash is to start the script.
 enum class BashScriptStart {
@@ -46,13 +47,13 @@ enum class BashScriptStart {
 /// script and each user argument, escaped. False if a word is longer than
 /// kMaxBashArgumentBytes: then `overlong` is its place (0 the script, N the
 /// Nth argument) and `bytes` its length.
-bool BuildBashArguments(const std::wstring& script, const std::vector<std::wstring>& user_args,
-                        BashScriptStart start, std::vector<std::wstring>* arguments, size_t* overlong,
+bool BuildBashArguments(const WString& script, const std::vector<WString>& user_args,
+                        BashScriptStart start, std::vector<WString>* arguments, size_t* overlong,
                         size_t* bytes);
 
 /// The bytes of `text` in UTF-8, a lone surrogate counted as the three of
 /// U+FFFD that the system's conversion makes of it.
-size_t Utf8Length(const std::wstring& text);
+size_t Utf8Length(const WString& text);
 
 }  // namespace wharf::launcher
 

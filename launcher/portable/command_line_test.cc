@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test/shell_rules.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -13,7 +14,7 @@ using testing::SplitLikeMsys;
 
 TEST(QuoteWindowsArgument, Table) {
   const struct {
-    std::wstring in, out;
+    WString in, out;
   } cases[] = {
       {L"", L"\"\""},
       {L"plain", L"plain"},
@@ -37,25 +38,25 @@ TEST(BuildCommandLineText, QuotesOnlyTheExecutable) {
 }
 
 // What bash's runtime hands to bash for the launcher's arguments.
-std::vector<std::wstring> ReadByMsys(const std::vector<std::wstring>& bash_args) {
-  std::vector<std::wstring> words = SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
+std::vector<WString> ReadByMsys(const std::vector<WString>& bash_args) {
+  std::vector<WString> words = SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
   words.erase(words.begin());
   return words;
 }
 
 TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {
-  const std::vector<std::wstring> scripts = {L"C:\\w\\t.sh", L"c:\\my dir\\$x*\\s.sh",
+  const std::vector<WString> scripts = {L"C:\\w\\t.sh", L"c:\\my dir\\$x*\\s.sh",
                                              L"c:\\caf\u00e9\\t.sh"};
   const struct {
     BashScriptStart start;
-    std::vector<std::wstring> head;  // what bash gets before the script
+    std::vector<WString> head;  // what bash gets before the script
   } starts[] = {{BashScriptStart::kByName, {L"-c", L"\"$0\" \"$@\""}}, {BashScriptStart::kAsFileToRead, {L"--"}}};
   for (const auto& s : starts) {
-    for (const std::wstring& script : scripts) {
-      std::vector<std::wstring> bash_args;
+    for (const WString& script : scripts) {
+      std::vector<WString> bash_args;
       size_t overlong = 0, bytes = 0;
       ASSERT_TRUE(BuildBashArguments(script, HardArguments(), s.start, &bash_args, &overlong, &bytes));
-      std::vector<std::wstring> expected = s.head;
+      std::vector<WString> expected = s.head;
       expected.push_back(script);
       expected.insert(expected.end(), HardArguments().begin(), HardArguments().end());
       EXPECT_EQ(ReadByMsys(bash_args), expected);
@@ -64,32 +65,32 @@ TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {
 }
 
 TEST(BashCommand, ExactArguments) {
-  std::vector<std::wstring> bash_args;
+  std::vector<WString> bash_args;
   size_t overlong = 0, bytes = 0;
   ASSERT_TRUE(BuildBashArguments(L"C:\\w\\t.sh", {L"a b", L"c", L"", L"x\"y\\"}, BashScriptStart::kByName,
                                  &bash_args, &overlong, &bytes));
-  EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"",
+  EXPECT_EQ(bash_args, (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"",
                                                    L"\"C:\\\\w\\\\t.sh\"", L"\"a b\"", L"\"c\"",
                                                    L"\"\"", L"\"x\\\"y\\\\\""}));
   ASSERT_TRUE(BuildBashArguments(L"t.sh", {}, BashScriptStart::kByName, &bash_args, &overlong, &bytes));
-  EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"", L"\"t.sh\""}));
+  EXPECT_EQ(bash_args, (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"", L"\"t.sh\""}));
   ASSERT_TRUE(BuildBashArguments(L"t.sh", {L"a b"}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
-  EXPECT_EQ(bash_args, (std::vector<std::wstring>{L"--", L"\"t.sh\"", L"\"a b\""}));
+  EXPECT_EQ(bash_args, (std::vector<WString>{L"--", L"\"t.sh\"", L"\"a b\""}));
 }
 
 TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
-  const std::wstring euro = L"\u20ac", face = L"\U0001F600", lone(1, static_cast<wchar_t>(0xD800));
-  const auto repeat = [](const std::wstring& s, size_t n) {
-    std::wstring out;
+  const WString euro = L"\u20ac", face = L"\U0001F600", lone(1, static_cast<wchar_t>(0xD800));
+  const auto repeat = [](const WString& s, size_t n) {
+    WString out;
     for (size_t i = 0; i < n; ++i) out += s;
     return out;
   };
   const struct {
-    std::wstring word;
+    WString word;
     size_t bytes;
   } cases[] = {
-      {std::wstring(8000, L'a'), 8000},
-      {std::wstring(8001, L'a'), 8001},
+      {WString(8000, L'a'), 8000},
+      {WString(8001, L'a'), 8001},
       {repeat(euro, 2666) + L"ab", 8000},
       {repeat(euro, 2667), 8001},
       {repeat(face, 2000), 8000},
@@ -99,7 +100,7 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8Length(c.word), c.bytes);
-    std::vector<std::wstring> bash_args;
+    std::vector<WString> bash_args;
     size_t overlong = 99, bytes = 0;
     const bool fits = BuildBashArguments(L"c:\\t.sh", {L"first", c.word}, BashScriptStart::kByName, &bash_args, &overlong, &bytes);
     EXPECT_EQ(fits, c.bytes <= kMaxBashArgumentBytes) << c.bytes;
@@ -108,15 +109,15 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
       ASSERT_TRUE(BuildBashArguments(L"c:\\t.sh", {c.word, L"second", L"third"}, BashScriptStart::kByName, &bash_args,
                                      &overlong, &bytes));
       EXPECT_EQ(ReadByMsys(bash_args),
-                (std::vector<std::wstring>{L"-c", L"\"$0\" \"$@\"", L"c:\\t.sh", c.word, L"second", L"third"}));
+                (std::vector<WString>{L"-c", L"\"$0\" \"$@\"", L"c:\\t.sh", c.word, L"second", L"third"}));
     } else {
       EXPECT_EQ(overlong, 2u);
       EXPECT_EQ(bytes, c.bytes);
     }
   }
-  std::vector<std::wstring> bash_args;
+  std::vector<WString> bash_args;
   size_t overlong = 99, bytes = 0;
-  EXPECT_FALSE(BuildBashArguments(L"c:\\" + std::wstring(7998, L's'), {}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
+  EXPECT_FALSE(BuildBashArguments(L"c:\\" + WString(7998, L's'), {}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
   EXPECT_EQ(overlong, 0u);
   EXPECT_EQ(bytes, 8001u);
 }
@@ -124,10 +125,10 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
 TEST(BashCommand, TheGlobBufferCutsALongQuotedWord) {
   // What went wrong with the whole command in one quoted word: MSYS2 keeps
   // 8,191 characters of it, and whatever follows is lost.
-  const std::wstring word(8191, L'w');
-  EXPECT_EQ(SplitLikeMsys(L"x \"" + word + L"\""), (std::vector<std::wstring>{L"x", word}));
-  EXPECT_EQ(SplitLikeMsys(L"x \"" + word + L" second\""), (std::vector<std::wstring>{L"x", word}));
-  EXPECT_EQ(SplitLikeMsys(L"x " + word + L"v"), (std::vector<std::wstring>{L"x", word + L"v"}));  // no glob
+  const WString word(8191, L'w');
+  EXPECT_EQ(SplitLikeMsys(L"x \"" + word + L"\""), (std::vector<WString>{L"x", word}));
+  EXPECT_EQ(SplitLikeMsys(L"x \"" + word + L" second\""), (std::vector<WString>{L"x", word}));
+  EXPECT_EQ(SplitLikeMsys(L"x " + word + L"v"), (std::vector<WString>{L"x", word + L"v"}));  // no glob
 }
 
 }  // namespace

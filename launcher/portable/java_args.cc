@@ -1,13 +1,14 @@
 // Portable code: no system calls.
 #include "launcher/portable/java_args.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
-bool MatchFlagPrefix(const std::wstring& argument, const std::wstring& prefix, std::wstring* value) {
+bool MatchFlagPrefix(const WString& argument, const WString& prefix, WString* value) {
   if (argument.size() < prefix.size() || argument.compare(0, prefix.size(), prefix) != 0) {
     return false;
   }
-  std::wstring rest = argument.substr(prefix.size());
+  WString rest = argument.substr(prefix.size());
   if (rest.size() >= 2 && rest.front() == L'"' && rest.back() == L'"') {
     rest = rest.substr(1, rest.size() - 2);
   }
@@ -15,12 +16,12 @@ bool MatchFlagPrefix(const std::wstring& argument, const std::wstring& prefix, s
   return true;
 }
 
-std::vector<std::wstring> SplitPieces(const std::wstring& text, wchar_t separator) {
-  std::vector<std::wstring> pieces;
+std::vector<WString> SplitPieces(const WString& text, wchar_t separator) {
+  std::vector<WString> pieces;
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find(separator, start);
-    if (end == std::wstring::npos) {
+    if (end == WString::npos) {
       pieces.push_back(text.substr(start));
       break;
     }
@@ -30,7 +31,7 @@ std::vector<std::wstring> SplitPieces(const std::wstring& text, wchar_t separato
   return pieces;
 }
 
-ParseLimitResult ParseClassPathLimit(const std::wstring& text, int32_t* limit) {
+ParseLimitResult ParseClassPathLimit(const WString& text, int32_t* limit) {
   size_t i = 0;
   while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r'))) ++i;
   bool negative = false;
@@ -50,10 +51,10 @@ ParseLimitResult ParseClassPathLimit(const std::wstring& text, int32_t* limit) {
 namespace {
 
 // Applies `argument` if it is a wrapper flag; false if it is none.
-bool ApplyWrapperFlag(const std::wstring& argument, const std::wstring& default_debug_port,
+bool ApplyWrapperFlag(const WString& argument, const WString& default_debug_port,
                       WrapperSplit* split) {
   JavaWrapperOptions& o = split->options;
-  std::wstring value;
+  WString value;
   if (argument == L"--debug") {
     o.debugger_port = default_debug_port.empty() ? L"5005" : default_debug_port;
   } else if (MatchFlagPrefix(argument, L"--debug=", &value)) {
@@ -65,7 +66,7 @@ bool ApplyWrapperFlag(const std::wstring& argument, const std::wstring& default_
   } else if (MatchFlagPrefix(argument, L"--jvm_flag=", &value)) {
     o.extra_jvm_flags.push_back(value);
   } else if (MatchFlagPrefix(argument, L"--jvm_flags=", &value)) {
-    for (std::wstring& flag : SplitPieces(value, L' ')) o.extra_jvm_flags.push_back(std::move(flag));
+    for (WString& flag : SplitPieces(value, L' ')) o.extra_jvm_flags.push_back(std::move(flag));
   } else if (argument == L"--singlejar") {
     o.use_deploy_jar = true;
   } else if (argument == L"--print_javabin") {
@@ -83,11 +84,11 @@ bool ApplyWrapperFlag(const std::wstring& argument, const std::wstring& default_
 
 }  // namespace
 
-WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
-                                   const std::wstring& default_debug_port) {
+WrapperSplit SplitWrapperArguments(const std::vector<WString>& args,
+                                   const WString& default_debug_port) {
   WrapperSplit split;
-  for (const std::wstring& arg : args) {
-    std::wstring wrapped;
+  for (const WString& arg : args) {
+    WString wrapped;
     if (MatchFlagPrefix(arg, L"--wrapper_script_flag=", &wrapped)) {
       if (!ApplyWrapperFlag(wrapped, default_debug_port, &split)) {
         split.error = WrapperError::kInvalidWrappedFlag;
@@ -101,15 +102,15 @@ WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
   return split;
 }
 
-void AppendNonEmptyPieces(const std::wstring& text, wchar_t separator, std::vector<std::wstring>* out) {
-  for (std::wstring& piece : SplitPieces(text, separator)) {
+void AppendNonEmptyPieces(const WString& text, wchar_t separator, std::vector<WString>* out) {
+  for (WString& piece : SplitPieces(text, separator)) {
     if (!piece.empty()) out->push_back(std::move(piece));
   }
 }
 
-std::wstring JoinClassPath(const std::vector<std::wstring>& entries) {
-  std::wstring text;
-  for (const std::wstring& entry : entries) {
+WString JoinClassPath(const std::vector<WString>& entries) {
+  WString text;
+  for (const WString& entry : entries) {
     if (!text.empty()) text += L';';
     text += entry;
   }
@@ -120,12 +121,12 @@ bool NeedsClasspathJar(size_t length, int32_t limit) {
   return static_cast<uint64_t>(length) > static_cast<uint64_t>(static_cast<int64_t>(limit));
 }
 
-std::vector<std::wstring> PlanJvmArguments(const JavaWrapperOptions& options, const JvmInputs& inputs,
-                                           const std::vector<std::wstring>& program_args) {
-  std::vector<std::wstring> args = {L"-classpath", inputs.class_path};
+std::vector<WString> PlanJvmArguments(const JavaWrapperOptions& options, const JvmInputs& inputs,
+                                           const std::vector<WString>& program_args) {
+  std::vector<WString> args = {L"-classpath", inputs.class_path};
   if (!options.debugger_port.empty()) {
-    std::wstring agent = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=" +
-                         (inputs.debug_suspend.empty() ? std::wstring(L"y") : inputs.debug_suspend) +
+    WString agent = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=" +
+                         (inputs.debug_suspend.empty() ? WString(L"y") : inputs.debug_suspend) +
                          L",address=" + options.debugger_port;
     if (inputs.persistent_test_runner) agent += L",quiet=y";
     args.push_back(std::move(agent));
@@ -133,7 +134,7 @@ std::vector<std::wstring> PlanJvmArguments(const JavaWrapperOptions& options, co
   AppendNonEmptyPieces(inputs.jvm_flags_env, L' ', &args);
   AppendNonEmptyPieces(inputs.jvm_flags, L'\t', &args);
   if (!inputs.tmpdir.empty()) args.push_back(L"-Djava.io.tmpdir=" + inputs.tmpdir);
-  for (const std::wstring& flag : options.extra_jvm_flags) {
+  for (const WString& flag : options.extra_jvm_flags) {
     if (!flag.empty()) args.push_back(flag);
   }
   if (!options.advice_class.empty()) args.push_back(options.advice_class);

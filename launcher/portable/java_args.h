@@ -6,28 +6,29 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// True if `argument` begins with `prefix`; `value` is then the rest, with
 /// one pair of enclosing double quotes removed.
-bool MatchFlagPrefix(const std::wstring& argument, const std::wstring& prefix, std::wstring* value);
+bool MatchFlagPrefix(const WString& argument, const WString& prefix, WString* value);
 
 /// Pieces between separators, read like lines: adjacent separators give an
 /// empty piece, a trailing separator none, an empty text no piece at all.
-std::vector<std::wstring> SplitPieces(const std::wstring& text, wchar_t separator);
+std::vector<WString> SplitPieces(const WString& text, wchar_t separator);
 
 enum class ParseLimitResult { kOk, kNoDigits, kOutOfRange };
 /// A decimal number as wcstol reads it (white space, sign, digits, then
 /// anything), within the signed 32-bit range.
-ParseLimitResult ParseClassPathLimit(const std::wstring& text, int32_t* limit);
+ParseLimitResult ParseClassPathLimit(const WString& text, int32_t* limit);
 
 /// What the wrapper flags ask of a Java launch.
 struct JavaWrapperOptions {
-  std::wstring debugger_port;
-  std::wstring advice_class;
-  std::wstring advice_class_path;
-  std::vector<std::wstring> extra_jvm_flags;
+  WString debugger_port;
+  WString advice_class;
+  WString advice_class_path;
+  std::vector<WString> extra_jvm_flags;
   bool use_deploy_jar = false;
   bool print_java_only = false;
   int32_t class_path_limit = 7000;
@@ -37,10 +38,10 @@ enum class WrapperError { kNone, kInvalidWrappedFlag, kInvalidClassPathLimit };
 
 struct WrapperSplit {
   JavaWrapperOptions options;
-  std::vector<std::wstring> program_args;
+  std::vector<WString> program_args;
   WrapperError error = WrapperError::kNone;
   /// The argument the first error names, as its message shows it.
-  std::wstring error_argument;
+  WString error_argument;
 };
 
 /// Splits the launcher's arguments (after the program name) into wrapper
@@ -48,28 +49,28 @@ struct WrapperSplit {
 /// "--wrapper_script_flag=FLAG", and the program's arguments. "--debug" takes
 /// `default_debug_port` (DEFAULT_JVM_DEBUG_PORT), or 5005 when it is empty.
 /// Stops at the first error.
-WrapperSplit SplitWrapperArguments(const std::vector<std::wstring>& args,
-                                   const std::wstring& default_debug_port);
+WrapperSplit SplitWrapperArguments(const std::vector<WString>& args,
+                                   const WString& default_debug_port);
 
 /// What a JVM's arguments are made of besides the wrapper flags: the
 /// launch data's and the environment's, as read (empty when unset).
 struct JvmInputs {
-  std::wstring class_path;               // the "-classpath" value: entries or a jar
-  std::wstring jvm_flags_env;            // JVM_FLAGS: flags separated by spaces
-  std::wstring jvm_flags;                // launch data jvm_flags: separated by tabs
-  std::wstring debug_suspend;            // DEFAULT_JVM_DEBUG_SUSPEND ("y" when empty)
+  WString class_path;               // the "-classpath" value: entries or a jar
+  WString jvm_flags_env;            // JVM_FLAGS: flags separated by spaces
+  WString jvm_flags;                // launch data jvm_flags: separated by tabs
+  WString debug_suspend;            // DEFAULT_JVM_DEBUG_SUSPEND ("y" when empty)
   bool persistent_test_runner = false;   // PERSISTENT_TEST_RUNNER is "true"
-  std::wstring tmpdir;                   // TEST_TMPDIR, if it names a directory
-  std::wstring start_class;              // launch data java_start_class
+  WString tmpdir;                   // TEST_TMPDIR, if it names a directory
+  WString start_class;              // launch data java_start_class
 };
 
 /// The pieces of `text` between `separator`s, empty ones left out: an empty
 /// class-path element or JVM argument means something else to the JVM (the
 /// working directory, the main class).
-void AppendNonEmptyPieces(const std::wstring& text, wchar_t separator, std::vector<std::wstring>* out);
+void AppendNonEmptyPieces(const WString& text, wchar_t separator, std::vector<WString>* out);
 
 /// The entries joined with ";" between them.
-std::wstring JoinClassPath(const std::vector<std::wstring>& entries);
+WString JoinClassPath(const std::vector<WString>& entries);
 
 /// True if a class path of `length` characters is past `limit` and goes into
 /// a classpath jar (compared as unsigned 64-bit numbers: a negative limit
@@ -80,8 +81,8 @@ bool NeedsClasspathJar(size_t length, int32_t limit);
 /// the debugger agent, JVM_FLAGS, jvm_flags, the temporary directory, the
 /// wrapper's JVM flags, the advice class, the start class, the program's
 /// arguments. No empty JVM flag is among them.
-std::vector<std::wstring> PlanJvmArguments(const JavaWrapperOptions& options, const JvmInputs& inputs,
-                                           const std::vector<std::wstring>& program_args);
+std::vector<WString> PlanJvmArguments(const JavaWrapperOptions& options, const JvmInputs& inputs,
+                                           const std::vector<WString>& program_args);
 
 }  // namespace wharf::launcher
 

@@ -1,15 +1,16 @@
 #include "launcher/portable/java_args.h"
 
 #include <gtest/gtest.h>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
 
 TEST(JavaArgs, MatchFlagPrefix) {
   const struct {
-    std::wstring arg, prefix;
+    WString arg, prefix;
     bool match;
-    std::wstring value;
+    WString value;
   } cases[] = {
       {L"--debug=9000", L"--debug=", true, L"9000"},
       {L"--debug=", L"--debug=", true, L""},
@@ -22,14 +23,14 @@ TEST(JavaArgs, MatchFlagPrefix) {
       {L"--debug", L"--debug=", false, L"untouched"},
   };
   for (const auto& c : cases) {
-    std::wstring value = L"untouched";
+    WString value = L"untouched";
     EXPECT_EQ(MatchFlagPrefix(c.arg, c.prefix, &value), c.match);
     EXPECT_EQ(value, c.value);
   }
 }
 
 TEST(JavaArgs, SplitPieces) {
-  using V = std::vector<std::wstring>;
+  using V = std::vector<WString>;
   EXPECT_EQ(SplitPieces(L"-Xmx1g -Xss4m", L' '), (V{L"-Xmx1g", L"-Xss4m"}));
   EXPECT_EQ(SplitPieces(L"-Xmx1g  -Xss4m", L' '), (V{L"-Xmx1g", L"", L"-Xss4m"}));
   EXPECT_EQ(SplitPieces(L" a", L' '), (V{L"", L"a"}));
@@ -41,7 +42,7 @@ TEST(JavaArgs, SplitPieces) {
 
 TEST(JavaArgs, ClassPathLimit) {
   const struct {
-    std::wstring text;
+    WString text;
     ParseLimitResult result;
     int32_t limit;
   } cases[] = {
@@ -65,9 +66,9 @@ TEST(JavaArgs, ClassPathLimit) {
 }
 
 TEST(JavaArgs, SplitWrapperArguments) {
-  using V = std::vector<std::wstring>;
-  const auto options = [](std::wstring port, V flags, bool deploy, bool print, int32_t limit,
-                          std::wstring advice = L"", std::wstring advice_path = L"") {
+  using V = std::vector<WString>;
+  const auto options = [](WString port, V flags, bool deploy, bool print, int32_t limit,
+                          WString advice = L"", WString advice_path = L"") {
     JavaWrapperOptions o;
     o.debugger_port = std::move(port);
     o.extra_jvm_flags = std::move(flags);
@@ -80,7 +81,7 @@ TEST(JavaArgs, SplitWrapperArguments) {
   };
   const struct {
     V args;
-    std::wstring default_port;
+    WString default_port;
     V program_args;
     JavaWrapperOptions options;
   } cases[] = {
@@ -121,9 +122,9 @@ TEST(JavaArgs, SplitWrapperArguments) {
 
 TEST(JavaArgs, TheFirstBadFlagIsTheError) {
   const struct {
-    std::vector<std::wstring> args;
+    std::vector<WString> args;
     WrapperError error;
-    std::wstring argument;
+    WString argument;
   } cases[] = {
       {{L"x", L"--wrapper_script_flag=--verbose"}, WrapperError::kInvalidWrappedFlag,
        L"--wrapper_script_flag=--verbose"},
@@ -147,7 +148,7 @@ TEST(JavaArgs, TheJvmArgumentsInOrderWithoutEmptyFlags) {
   debug.extra_jvm_flags = {L"", L"-Xmx1g"};
   debug.advice_class = L"Advice";
   const JavaWrapperOptions plain;
-  const auto inputs = [](std::wstring suspend, bool persistent, std::wstring tmpdir) {
+  const auto inputs = [](WString suspend, bool persistent, WString tmpdir) {
     JvmInputs in;
     in.class_path = L"a.jar;b.jar";
     in.jvm_flags_env = L" -Da=1  -Db=2 ";
@@ -158,11 +159,11 @@ TEST(JavaArgs, TheJvmArgumentsInOrderWithoutEmptyFlags) {
     in.start_class = L"Main";
     return in;
   };
-  const std::wstring agent = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=";
+  const WString agent = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=";
   const struct {
     JavaWrapperOptions options;
     JvmInputs inputs;
-    std::vector<std::wstring> args;
+    std::vector<WString> args;
   } cases[] = {
       {debug, inputs(L"", false, L"c:\\t"),
        {L"-classpath", L"a.jar;b.jar", agent + L"y,address=5005", L"-Da=1", L"-Db=2", L"-Dc=3", L"-Dd=4",
@@ -178,9 +179,9 @@ TEST(JavaArgs, TheJvmArgumentsInOrderWithoutEmptyFlags) {
 }
 
 TEST(JavaArgs, ClassPathTextAndLimit) {
-  std::vector<std::wstring> pieces;
+  std::vector<WString> pieces;
   AppendNonEmptyPieces(L";a;;b;", L';', &pieces);
-  EXPECT_EQ(pieces, (std::vector<std::wstring>{L"a", L"b"}));
+  EXPECT_EQ(pieces, (std::vector<WString>{L"a", L"b"}));
   EXPECT_EQ(JoinClassPath({L"a", L"b c", L"d"}), L"a;b c;d");
   EXPECT_EQ(JoinClassPath({}), L"");
   const struct {

@@ -3,11 +3,12 @@
 
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
-std::wstring FormatMessageV(const char* format, va_list args) {
-  std::wstring out;
+WString FormatMessageV(const char* format, va_list args) {
+  WString out;
   const char* text = format;  // the literal text not yet widened
   const auto flush = [&](const char* end) {
     out += cobalt_util::Utf8ToWide(std::string_view(text, static_cast<size_t>(end - text)));
@@ -43,10 +44,10 @@ std::wstring FormatMessageV(const char* format, va_list args) {
   return out;
 }
 
-std::wstring FormatMessageText(const char* format, ...) {
+WString FormatMessageText(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::wstring s = FormatMessageV(format, args);
+  WString s = FormatMessageV(format, args);
   va_end(args);
   return s;
 }

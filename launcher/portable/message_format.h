@@ -7,13 +7,14 @@
 
 #include <cstdarg>
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// Formats with %s/%ls (wide), %hs (UTF-8), %d, %u and %%.
-std::wstring FormatMessageV(const char* format, va_list args);
+WString FormatMessageV(const char* format, va_list args);
 /// The same with a variable argument list.
-std::wstring FormatMessageText(const char* format, ...);
+WString FormatMessageText(const char* format, ...);
 
 }  // namespace wharf::launcher
 

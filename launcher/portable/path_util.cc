@@ -2,17 +2,18 @@
 #include "launcher/portable/path_util.h"
 
 #include "src/main/cpp/util/portable/path_windows.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
-std::wstring LastComponentOf(const std::wstring& path) { return cobalt_util::SplitDirAndBaseW(path).second; }
+WString LastComponentOf(const WString& path) { return cobalt_util::SplitDirAndBaseW(path).second; }
 
-std::wstring ParentPathOf(const std::wstring& path) {
+WString ParentPathOf(const WString& path) {
   const size_t length = cobalt_util::DirectoryPartLength(path);
-  return length == std::wstring::npos ? path : path.substr(0, length);
+  return length == WString::npos ? path : path.substr(0, length);
 }
 
-bool HasExeSuffix(const std::wstring& path) {
+bool HasExeSuffix(const WString& path) {
   if (path.size() < 4) return false;
   static const wchar_t kSuffix[] = L".exe";
   for (size_t i = 0; i < 4; ++i) {
@@ -21,21 +22,21 @@ bool HasExeSuffix(const std::wstring& path) {
   return true;
 }
 
-std::wstring WithExeSuffix(const std::wstring& path) {
+WString WithExeSuffix(const WString& path) {
   return HasExeSuffix(path) ? path : path + L".exe";
 }
 
-std::wstring WithoutExeSuffix(const std::wstring& path) {
+WString WithoutExeSuffix(const WString& path) {
   return HasExeSuffix(path) ? path.substr(0, path.size() - 4) : path;
 }
 
-std::vector<std::wstring> PathSearchCandidates(const std::wstring& path_value, const std::wstring& file_name) {
-  std::vector<std::wstring> candidates;
+std::vector<WString> PathSearchCandidates(const WString& path_value, const WString& file_name) {
+  std::vector<WString> candidates;
   size_t start = 0;
   while (start <= path_value.size()) {
     size_t end = path_value.find(L';', start);
-    if (end == std::wstring::npos) end = path_value.size();
-    std::wstring dir;
+    if (end == WString::npos) end = path_value.size();
+    WString dir;
     for (size_t i = start; i < end; ++i) {
       if (path_value[i] != L'"') dir.push_back(path_value[i]);
     }
@@ -52,8 +53,8 @@ std::vector<std::wstring> PathSearchCandidates(const std::wstring& path_value, c
   return candidates;
 }
 
-RelativePathResult RelativePathFrom(const std::wstring& path, const std::wstring& base,
-                                    std::wstring* result) {
+RelativePathResult RelativePathFrom(const WString& path, const WString& base,
+                                    WString* result) {
   const bool path_absolute = cobalt_util::IsAbsolutePathW(path);
   const bool base_absolute = cobalt_util::IsAbsolutePathW(base);
   if (path_absolute != base_absolute) return RelativePathResult::kMixed;
@@ -82,7 +83,7 @@ RelativePathResult RelativePathFrom(const std::wstring& path, const std::wstring
   if ((base_end && path[i] == L'\\') || (!base_end && base[i] == L'\\' && path_end)) {
     s = static_cast<long>(i);
   }
-  std::wstring out;
+  WString out;
   if (static_cast<size_t>(s + 1) < nb) {
     out += L"..\\";
     for (size_t k = static_cast<size_t>(s + 1); k < nb; ++k) {

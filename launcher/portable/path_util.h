@@ -5,31 +5,32 @@
 
 #include <string>
 #include <vector>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 
 /// Text after the last "\" or "/"; the whole path if there is none.
-std::wstring LastComponentOf(const std::wstring& path);
+WString LastComponentOf(const WString& path);
 /// Text before the last "\" or "/" (with it, if it ends a root: "c:\",
 /// "\"); the whole path if there is none.
-std::wstring ParentPathOf(const std::wstring& path);
+WString ParentPathOf(const WString& path);
 /// True if the path ends in ".exe" in any ASCII letter case.
-bool HasExeSuffix(const std::wstring& path);
+bool HasExeSuffix(const WString& path);
 /// The path ending in ".exe".
-std::wstring WithExeSuffix(const std::wstring& path);
+WString WithExeSuffix(const WString& path);
 /// The path without a final ".exe".
-std::wstring WithoutExeSuffix(const std::wstring& path);
+WString WithoutExeSuffix(const WString& path);
 
 /// Where a search along `path_value` (the value of PATH) looks for
 /// `file_name`, in order: each element joined with it. Quotes around (or in)
 /// an element are dropped; empty and relative elements are skipped, so that
 /// nothing is looked for in the working directory.
-std::vector<std::wstring> PathSearchCandidates(const std::wstring& path_value, const std::wstring& file_name);
+std::vector<WString> PathSearchCandidates(const WString& path_value, const WString& file_name);
 
 enum class RelativePathResult { kOk, kMixed, kDifferentDrives };
 /// The "..\"-steps path from directory `base` to `path` ("\" separators only).
-RelativePathResult RelativePathFrom(const std::wstring& path, const std::wstring& base,
-                                    std::wstring* result);
+RelativePathResult RelativePathFrom(const WString& path, const WString& base,
+                                    WString* result);
 
 }  // namespace wharf::launcher
 

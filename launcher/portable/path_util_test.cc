@@ -1,6 +1,7 @@
 #include "launcher/portable/path_util.h"
 
 #include <gtest/gtest.h>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -42,7 +43,7 @@ TEST(PathUtil, Components) {
 TEST(PathUtil, PathSearchLooksOnlyInAnchoredDirectories) {
   const struct {
     const wchar_t* path;
-    std::vector<std::wstring> candidates;
+    std::vector<WString> candidates;
   } cases[] = {
       {L"C:\\py;D:/tools/;E:\\", {L"C:\\py\\python.exe", L"D:/tools/python.exe", L"E:\\python.exe"}},
       {L"\"C:\\Program Files\\py\";c:\\a\"b\"c", {L"C:\\Program Files\\py\\python.exe", L"c:\\abc\\python.exe"}},
@@ -75,11 +76,11 @@ TEST(PathUtil, RelativePaths) {
       {L"c:\\x\\y\\b.jar", L"c:\\out", L"..\\x\\y\\b.jar"},
   };
   for (const auto& c : cases) {
-    std::wstring result = L"unset";
+    WString result = L"unset";
     EXPECT_EQ(RelativePathFrom(c.path, c.base, &result), RelativePathResult::kOk) << c.path;
     EXPECT_EQ(result, c.result) << c.path << " from " << c.base;
   }
-  std::wstring result;
+  WString result;
   EXPECT_EQ(RelativePathFrom(L"C:\\a", L"c:\\b", &result), RelativePathResult::kDifferentDrives);
   EXPECT_EQ(RelativePathFrom(L"c:\\a", L"b", &result), RelativePathResult::kMixed);
   EXPECT_EQ(RelativePathFrom(L"a", L"\\b", &result), RelativePathResult::kMixed);

@@ -18,6 +18,7 @@
 #include "launcher/portable/command_line.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "test/shell_rules.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 extern char** environ;
 
@@ -30,11 +31,11 @@ struct Ran {
 };
 
 // Starts /bin/bash with the words MSYS2's runtime would hand Windows bash.
-Ran RunBash(const std::vector<std::wstring>& bash_args, const std::string& dir) {
-  std::vector<std::wstring> words = testing::SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
+Ran RunBash(const std::vector<WString>& bash_args, const std::string& dir) {
+  std::vector<WString> words = testing::SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
   words[0] = L"bash";
   std::vector<std::string> narrow;
-  for (const std::wstring& w : words) narrow.push_back(cobalt_util::WideToUtf8(w));
+  for (const WString& w : words) narrow.push_back(cobalt_util::WideToUtf8(w));
   std::vector<char*> argv;
   for (std::string& n : narrow) argv.push_back(n.data());
   argv.push_back(nullptr);
@@ -71,18 +72,18 @@ TEST(BashStart, BashRunsTheScriptWithItsArgumentsEitherWay) {
       // One without is read by bash, executable or not.
       {"without line.sh", body, 0644, BashScriptStart::kAsFileToRead},
   };
-  const std::vector<std::wstring> args = {L"a b", L"", L"$HOME", L"*", L"x\"y\\", L"caf\u00e9", L"-c", L"--"};
+  const std::vector<WString> args = {L"a b", L"", L"$HOME", L"*", L"x\"y\\", L"caf\u00e9", L"-c", L"--"};
   for (const auto& c : cases) {
     const std::string script = dir + "/" + c.name;
     std::ofstream(script, std::ios::binary) << c.content;
     chmod(script.c_str(), c.mode);
-    std::vector<std::wstring> bash_args;
+    std::vector<WString> bash_args;
     size_t overlong = 0, bytes = 0;
     ASSERT_TRUE(BuildBashArguments(cobalt_util::Utf8ToWide(script), args, c.start, &bash_args, &overlong, &bytes));
     const Ran ran = RunBash(bash_args, dir);
     EXPECT_EQ(ran.status, 7) << c.name;
     std::string expected = "[" + script + "]\n";
-    for (const std::wstring& a : args) expected += "[" + cobalt_util::WideToUtf8(a) + "]\n";
+    for (const WString& a : args) expected += "[" + cobalt_util::WideToUtf8(a) + "]\n";
     EXPECT_EQ(ran.out, expected) << c.name;
   }
   std::system(("rm -rf '" + dir + "'").c_str());

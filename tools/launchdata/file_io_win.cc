@@ -4,16 +4,18 @@
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace wharf::launchdata {
+using cobalt_util::WString;
 namespace {
 
 using cobalt_util::ScopedFileHandle;
 
-std::wstring Wide(const std::string& utf8) { return cobalt_util::Utf8ToWide(utf8); }
+WString Wide(const std::string& utf8) { return cobalt_util::Utf8ToWide(utf8); }
 
 std::string LastError(const std::string& what, const std::string& path) {
-  std::wstring message = cobalt_util::FormatWindowsError(::GetLastError());
+  WString message = cobalt_util::FormatWindowsError(::GetLastError());
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
   return what + " " + path + ": " + cobalt_util::WideToUtf8(message);
 }

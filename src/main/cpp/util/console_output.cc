@@ -6,6 +6,7 @@
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -57,7 +58,7 @@ bool WriteStdText(StdStream stream, std::wstring_view text) {
     return true;
   }
   if (IsConsole(h)) {
-    const std::wstring translated = ToTextModeLineEnds(text);
+    const WString translated = ToTextModeLineEnds(text);
     return WriteConsoleAll(h, translated.data(), translated.size());
   }
   const std::string bytes = ToTextModeLineEnds(WideToUtf8(text));

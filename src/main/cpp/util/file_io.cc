@@ -5,10 +5,11 @@
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
-ScopedFileHandle OpenForReading(const std::wstring& path, bool sequential) {
+ScopedFileHandle OpenForReading(const WString& path, bool sequential) {
   return ScopedFileHandle(::CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, sequential ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_ATTRIBUTE_NORMAL,
@@ -30,10 +31,10 @@ bool WriteAll(HANDLE handle, const char* data, size_t size) {
   return true;
 }
 
-bool WriteFileWhole(const std::wstring& path, const std::string& bytes, bool durable) {
+bool WriteFileWhole(const WString& path, const std::string& bytes, bool durable) {
   // A name of this process's own beside the target: one a killed writer left
   // behind is skipped, not reused.
-  std::wstring temporary;
+  WString temporary;
   ScopedFileHandle file;
   for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
     temporary = path + L".tmp-" + DecimalWide(::GetCurrentProcessId()) + L"-" + DecimalWide(attempt);
@@ -56,7 +57,7 @@ bool WriteFileWhole(const std::wstring& path, const std::string& bytes, bool dur
   return false;
 }
 
-ScopedFileHandle CreateLockFile(const std::wstring& path) {
+ScopedFileHandle CreateLockFile(const WString& path) {
   return ScopedFileHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -88,7 +89,7 @@ MappedFile::~MappedFile() {
   if (view_ != nullptr) ::UnmapViewOfFile(view_);
 }
 
-bool MappedFile::Open(const std::wstring& path) {
+bool MappedFile::Open(const WString& path) {
   ScopedFileHandle file = OpenForReading(path, /*sequential=*/true);
   LARGE_INTEGER size;
   if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) return false;

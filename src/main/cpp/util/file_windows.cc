@@ -11,18 +11,19 @@
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
 
 class SystemWorkingDirectory : public WorkingDirectory {
  public:
-  std::wstring Get() const override { return CurrentDirectoryW(); }
+  WString Get() const override { return CurrentDirectoryW(); }
 };
 
 // Whether `path` names a directory; a path with no Windows form names none.
-bool IsDirectoryAlone(const std::wstring& path) {
-  std::wstring absolute;
+bool IsDirectoryAlone(const WString& path) {
+  WString absolute;
   std::string error;
   if (!MakeAbsoluteWindowsPath(path, &absolute, &error)) return false;
   const DWORD attrs = ::GetFileAttributesW(absolute.c_str());
@@ -31,10 +32,10 @@ bool IsDirectoryAlone(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring CurrentDirectoryW() { return CurrentDirectoryWith(::GetCurrentDirectoryW); }
+WString CurrentDirectoryW() { return CurrentDirectoryWith(::GetCurrentDirectoryW); }
 
-std::wstring CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory) {
-  std::wstring dir;
+WString CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory) {
+  WString dir;
   const bool ok = FillWithRetry(
       260,
       [get_current_directory](wchar_t* buffer, uint32_t size) {
@@ -55,19 +56,19 @@ const WorkingDirectory& ProcessWorkingDirectory() {
   return *kInstance;
 }
 
-bool AsWindowsPath(const std::wstring& path, std::wstring* result, std::string* error) {
+bool AsWindowsPath(const WString& path, WString* result, std::string* error) {
   return AsWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
-bool MakeAbsoluteWindowsPath(const std::wstring& path, std::wstring* result,
+bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
                              std::string* error) {
   return MakeAbsoluteWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
-bool FinalPathW(const std::wstring& path, std::wstring* final_path) {
+bool FinalPathW(const WString& path, WString* final_path) {
   ScopedFileHandle handle(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  std::wstring result;
+  WString result;
   if (!handle.valid() || !FillWithRetry(
                              260,
                              [&handle](wchar_t* buffer, uint32_t size) {
@@ -86,11 +87,11 @@ bool FinalPathW(const std::wstring& path, std::wstring* final_path) {
   return true;
 }
 
-bool MakeNewDirectoryW(const std::wstring& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
+bool MakeNewDirectoryW(const WString& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
-bool MakeDirectoriesW(const std::wstring& path) {
+bool MakeDirectoriesW(const WString& path) {
   if (path.empty()) return false;
-  std::wstring abs;
+  WString abs;
   std::string error;
   if (!MakeAbsoluteWindowsPath(path, &abs, &error)) {
     LogEntry(MessageLevel::kFatal, 36)
@@ -108,7 +109,7 @@ bool MakeDirectoriesW(const std::wstring& path) {
       return true;
     }
   }
-  const std::wstring parent = SplitDirAndBaseW(abs).first;
+  const WString parent = SplitDirAndBaseW(abs).first;
   if (parent.empty()) {
     LogEntry(MessageLevel::kFatal, 36) << "MakeDirectoriesW(" << WideToUtf8(abs)
                                        << ") could not find dirname: " << LastErrorText();
@@ -117,9 +118,9 @@ bool MakeDirectoriesW(const std::wstring& path) {
   return ::CreateDirectoryW(abs.c_str(), nullptr) == TRUE;
 }
 
-void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* consumer) {
+void ForEachDirectoryEntryW(const WString& path, DirectoryEntryConsumerW* consumer) {
   if (path.empty() || IsNullDevicePath(path.c_str())) return;
-  std::wstring dir;
+  WString dir;
   std::string error;
   if (!AsWindowsPath(path, &dir, &error)) {
     LogEntry(MessageLevel::kFatal, 36) << "ForEachDirectoryEntryW(" << WideToUtf8(path)
@@ -131,7 +132,7 @@ void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* c
   ScopedFindHandle search(::FindFirstFileW((dir + L"*").c_str(), &data));
   if (!search.valid()) return;
   do {
-    const std::wstring name = data.cFileName;
+    const WString name = data.cFileName;
     if (name == L"." || name == L"..") continue;
     const bool is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                               (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
@@ -139,13 +140,13 @@ void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* c
   } while (::FindNextFileW(search.get(), &data));
 }
 
-bool ListDirectoryW(const std::wstring& path, std::vector<std::pair<std::wstring, bool>>* entries) {
+bool ListDirectoryW(const WString& path, std::vector<std::pair<WString, bool>>* entries) {
   WIN32_FIND_DATAW data;
   ScopedFindHandle search(::FindFirstFileExW(WithNamespacePrefix(path + L"\\*").c_str(), FindExInfoBasic, &data,
                                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!search.valid()) return false;
   do {
-    const std::wstring name = data.cFileName;
+    const WString name = data.cFileName;
     if (name == L"." || name == L"..") continue;
     entries->emplace_back(name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   } while (::FindNextFileW(search.get(), &data));
@@ -154,15 +155,15 @@ bool ListDirectoryW(const std::wstring& path, std::vector<std::pair<std::wstring
 
 // A class path often holds hundreds of jars of one directory, and under Wine
 // a look-up of each costs far more than one listing of the directory.
-std::vector<bool> WhichAreDirectoriesW(const std::vector<std::wstring>& paths) {
+std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths) {
   constexpr size_t kListFrom = 8;  // paths in one parent
   std::vector<bool> result(paths.size(), false);
-  std::vector<std::wstring> parents;  // in the order first met; never moved (the index views them)
+  std::vector<WString> parents;  // in the order first met; never moved (the index views them)
   parents.reserve(paths.size());
   std::vector<std::vector<size_t>> members;  // of each parent
   NameIndex parent_numbers(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
-    std::wstring parent = SplitDirAndBaseW(paths[i]).first;
+    WString parent = SplitDirAndBaseW(paths[i]).first;
     size_t number = parent_numbers.Find(parent);
     if (number == NameIndex::kNone) {
       number = parents.size();
@@ -173,7 +174,7 @@ std::vector<bool> WhichAreDirectoriesW(const std::vector<std::wstring>& paths) {
     members[number].push_back(i);
   }
   for (size_t p = 0; p < parents.size(); ++p) {
-    std::vector<std::pair<std::wstring, bool>> names;
+    std::vector<std::pair<WString, bool>> names;
     NameIndex listed;
     if (members[p].size() >= kListFrom) {
       if (!ListDirectoryW(parents[p], &names)) {
@@ -196,7 +197,7 @@ std::vector<bool> WhichAreDirectoriesW(const std::vector<std::wstring>& paths) {
   return result;
 }
 
-void DirectoryTreeWalkerW::OnEntry(const std::wstring& path, bool is_directory) {
+void DirectoryTreeWalkerW::OnEntry(const WString& path, bool is_directory) {
   if (is_directory) {
     walk_(path, this);
   } else {
@@ -204,7 +205,7 @@ void DirectoryTreeWalkerW::OnEntry(const std::wstring& path, bool is_directory) 
   }
 }
 
-void CollectFilesUnderW(const std::wstring& path, std::vector<std::wstring>* files) {
+void CollectFilesUnderW(const WString& path, std::vector<WString>* files) {
   DirectoryTreeWalkerW walker(files, &ForEachDirectoryEntryW);
   ForEachDirectoryEntryW(path, &walker);
 }

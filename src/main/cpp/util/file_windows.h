@@ -8,69 +8,70 @@
 #include <vector>
 
 #include "src/main/cpp/util/portable/path_windows.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
 /// The process's current directory, lowercased; exits with 36 on failure.
-std::wstring CurrentDirectoryW();
+WString CurrentDirectoryW();
 /// The process's current directory as a WorkingDirectory.
 const WorkingDirectory& ProcessWorkingDirectory();
 
 /// AsWindowsPath against the process's current directory.
-bool AsWindowsPath(const std::wstring& path, std::wstring* result, std::string* error);
+bool AsWindowsPath(const WString& path, WString* result, std::string* error);
 /// MakeAbsoluteWindowsPath against the process's current directory.
-bool MakeAbsoluteWindowsPath(const std::wstring& path, std::wstring* result,
+bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
                              std::string* error);
 
 /// The final path of the existing file or directory at `path` (absolute):
 /// every link on the way resolved, as GetFinalPathNameByHandleW gives it,
 /// without a namespace prefix ("c:\x", "\\server\share\x"). False, with
 /// GetLastError() set, if it cannot be had.
-bool FinalPathW(const std::wstring& path, std::wstring* final_path);
+bool FinalPathW(const WString& path, WString* final_path);
 
 /// Creates the directory and its missing parents; true if it exists after.
-bool MakeDirectoriesW(const std::wstring& path);
+bool MakeDirectoriesW(const WString& path);
 
 /// Creates the directory at `path` (absolute), which must not exist yet.
-bool MakeNewDirectoryW(const std::wstring& path);
+bool MakeNewDirectoryW(const WString& path);
 
 /// Receives the entries of a directory.
 class DirectoryEntryConsumerW {
  public:
   virtual ~DirectoryEntryConsumerW() = default;
   /// One entry: its full path, and whether it is a plain directory.
-  virtual void OnEntry(const std::wstring& path, bool is_directory) = 0;
+  virtual void OnEntry(const WString& path, bool is_directory) = 0;
 };
 
 /// Reports every entry of the directory but "." and ".." to `consumer`.
-void ForEachDirectoryEntryW(const std::wstring& path, DirectoryEntryConsumerW* consumer);
+void ForEachDirectoryEntryW(const WString& path, DirectoryEntryConsumerW* consumer);
 
 /// The names in the directory at `path` (absolute), "." and ".." left out,
 /// each with whether it is a directory or a link to one; false if it cannot
 /// be listed.
-bool ListDirectoryW(const std::wstring& path, std::vector<std::pair<std::wstring, bool>>* entries);
+bool ListDirectoryW(const WString& path, std::vector<std::pair<WString, bool>>* entries);
 
 /// For each of `paths` (absolute, lowercased), whether it names an existing
 /// directory. Paths that share a parent are answered from one listing of it
 /// (names compared in ASCII lower case), the others each by itself.
-std::vector<bool> WhichAreDirectoriesW(const std::vector<std::wstring>& paths);
+std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths);
 
 /// Collects the non-directories (junctions included) below a directory.
 class DirectoryTreeWalkerW : public DirectoryEntryConsumerW {
  public:
-  using WalkFunction = void (*)(const std::wstring&, DirectoryEntryConsumerW*);
-  DirectoryTreeWalkerW(std::vector<std::wstring>* files, WalkFunction walk)
+  using WalkFunction = void (*)(const WString&, DirectoryEntryConsumerW*);
+  DirectoryTreeWalkerW(std::vector<WString>* files, WalkFunction walk)
       : files_(files), walk_(walk) {}
   /// Descends into plain directories, appends everything else.
-  void OnEntry(const std::wstring& path, bool is_directory) override;
+  void OnEntry(const WString& path, bool is_directory) override;
 
  private:
-  std::vector<std::wstring>* files_;
+  std::vector<WString>* files_;
   WalkFunction walk_;
 };
 
 /// Appends every non-directory and reparse point below `path` to `files`.
-void CollectFilesUnderW(const std::wstring& path, std::vector<std::wstring>* files);
+void CollectFilesUnderW(const WString& path, std::vector<WString>* files);
 
 }  // namespace cobalt_util
 

@@ -8,6 +8,8 @@
 #include "src/main/cpp/util/file_windows_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
+#include "src/main/cpp/util/portable/text.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -22,25 +24,25 @@ class CurrentDirectoryTest : public ::testing::Test {
     saved_.assign(buffer, GetCurrentDirectoryW(32768, buffer));
   }
   void TearDown() override { SetCurrentDirectoryW(saved_.c_str()); }
-  std::wstring saved_;
+  WString saved_;
 };
 
 TEST_F(CurrentDirectoryTest, LowercaseAndLongerThanMaxPath) {
   TempDir tmp;
-  std::wstring dir = L"\\\\?\\" + tmp.path();
+  WString dir = L"\\\\?\\" + tmp.path();
   ASSERT_TRUE(CreateDirectoryW((dir + L"\\MiXed").c_str(), nullptr));
   ASSERT_TRUE(SetCurrentDirectoryW((tmp.path() + L"\\MiXed").c_str()));
   EXPECT_EQ(CurrentDirectoryW(), Lower(tmp.path() + L"\\MiXed"));
 
   // Build a directory whose path is well past 260 characters.
-  std::wstring deep = dir;
+  WString deep = dir;
   while (deep.size() < 320) {
-    deep += L"\\" + std::wstring(40, L'd');
+    deep += L"\\" + WString(40, L'd');
     ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
   }
   if (!SetCurrentDirectoryW(deep.c_str())) GTEST_SKIP() << "no long current directory here";
   EXPECT_EQ(CurrentDirectoryW(), Lower(deep.substr(4)));
-  std::wstring abs;
+  WString abs;
   std::string error;
   ASSERT_TRUE(MakeAbsoluteWindowsPath(L"x\\..\\y", &abs, &error));
   EXPECT_EQ(abs, L"\\\\?\\" + Lower(deep.substr(4)) + L"\\y");
@@ -58,15 +60,15 @@ TEST(CurrentDirectoryDeathTest, AnUnreadableCurrentDirectoryIsFatal) {
 }
 
 struct Recorder : DirectoryEntryConsumerW {
-  void OnEntry(const std::wstring& path, bool is_directory) override {
+  void OnEntry(const WString& path, bool is_directory) override {
     entries.emplace_back(path, is_directory);
   }
-  std::vector<std::pair<std::wstring, bool>> entries;
+  std::vector<std::pair<WString, bool>> entries;
 };
 
 TEST(WriteFileWhole, WholeOrNotAtAll) {
   TempDir tmp;
-  const std::wstring file = L"\\\\?\\" + tmp.path() + L"\\out.jar";
+  const WString file = L"\\\\?\\" + tmp.path() + L"\\out.jar";
   const std::string big(3 << 20, 'b');
   ASSERT_TRUE(WriteFileWhole(file, big));
   EXPECT_EQ(wharf::testing::ReadFileBytes(file), big);
@@ -78,7 +80,7 @@ TEST(WriteFileWhole, WholeOrNotAtAll) {
   EXPECT_FALSE(WriteFileWhole(L"\\\\?\\" + tmp.path() + L"\\missing\\x.jar", "x"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   // The name is a directory's: the file written beside it goes again.
-  const std::wstring dir = tmp.Make(L"taken");
+  const WString dir = tmp.Make(L"taken");
   CreateDirectoryW(dir.c_str(), nullptr);
   EXPECT_FALSE(WriteFileWhole(dir, "x"));
   EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
@@ -87,18 +89,18 @@ TEST(WriteFileWhole, WholeOrNotAtAll) {
 
 TEST(Directories, MakeDirectories) {
   TempDir tmp;
-  const std::wstring deep = tmp.path() + L"\\a\\b\\c";
+  const WString deep = tmp.path() + L"\\a\\b\\c";
   EXPECT_TRUE(MakeDirectoriesW(deep));
   EXPECT_NE(GetFileAttributesW(deep.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(MakeDirectoriesW(deep));  // exists already
   EXPECT_TRUE(MakeDirectoriesW(tmp.path().substr(0, 3)));
   EXPECT_TRUE(MakeDirectoriesW(L"\\\\?\\" + tmp.path().substr(0, 3)));
   EXPECT_FALSE(MakeDirectoriesW(L""));
-  const std::wstring file = tmp.Write(L"file", "x");
+  const WString file = tmp.Write(L"file", "x");
   EXPECT_FALSE(MakeDirectoriesW(file));
   EXPECT_FALSE(MakeDirectoriesW(file + L"\\below"));
-  const std::wstring long_path = tmp.path() + L"\\" + std::wstring(120, L'l') + L"\\" +
-                                 std::wstring(120, L'm') + L"\\" + std::wstring(60, L'n');
+  const WString long_path = tmp.path() + L"\\" + WString(120, L'l') + L"\\" +
+                                 WString(120, L'm') + L"\\" + WString(60, L'n');
   EXPECT_TRUE(MakeDirectoriesW(long_path));
   EXPECT_NE(GetFileAttributesW((L"\\\\?\\" + long_path).c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -115,14 +117,14 @@ TEST(DirectoriesDeathTest, UnconvertiblePathsAreFatal) {
 
 TEST(Directories, WhichAreDirectoriesFromOneListingOrOneByOne) {
   TempDir tmp;
-  const std::wstring many = wharf::testing::Lower(tmp.path()) + L"\\many";
-  std::vector<std::wstring> paths;
+  const WString many = wharf::testing::Lower(tmp.path()) + L"\\many";
+  std::vector<WString> paths;
   std::vector<bool> expected;
   // Enough entries of one directory to be listed: the listing spells names
   // in their own case, the paths ask in lower case.
   for (int i = 0; i < 9; ++i) {
-    tmp.Write(L"many\\E" + std::to_wstring(i) + L".jar", "PK");
-    paths.push_back(many + L"\\e" + std::to_wstring(i) + L".jar");
+    tmp.Write(L"many\\E" + cobalt_util::DecimalWide(i) + L".jar", "PK");
+    paths.push_back(many + L"\\e" + cobalt_util::DecimalWide(i) + L".jar");
     expected.push_back(false);
   }
   CreateDirectoryW((tmp.path() + L"\\many\\Sub").c_str(), nullptr);
@@ -139,7 +141,7 @@ TEST(Directories, WhichAreDirectoriesFromOneListingOrOneByOne) {
   paths.push_back(L"/unix/style");
   expected.push_back(false);
   for (int i = 0; i < 9; ++i) {
-    paths.push_back(wharf::testing::Lower(tmp.path()) + L"\\nowhere\\x" + std::to_wstring(i));
+    paths.push_back(wharf::testing::Lower(tmp.path()) + L"\\nowhere\\x" + cobalt_util::DecimalWide(i));
     expected.push_back(false);
   }
   EXPECT_EQ(WhichAreDirectoriesW(paths), expected);
@@ -152,19 +154,19 @@ TEST(Directories, EnumerationAndCollection) {
   tmp.Write(L"x\\d\\g", "2");
   tmp.Write(L"x\\d\\e\\h", "3");
   CreateDirectoryW((tmp.path() + L"\\x\\empty").c_str(), nullptr);
-  const std::wstring x = tmp.path() + L"\\x";
+  const WString x = tmp.path() + L"\\x";
 
   Recorder recorder;
   ForEachDirectoryEntryW(x, &recorder);
   std::sort(recorder.entries.begin(), recorder.entries.end());
-  const std::vector<std::pair<std::wstring, bool>> expected = {
+  const std::vector<std::pair<WString, bool>> expected = {
       {x + L"\\d", true}, {x + L"\\empty", true}, {x + L"\\f", false}};
   EXPECT_EQ(recorder.entries, expected);
 
-  std::vector<std::wstring> files = {L"kept"};
+  std::vector<WString> files = {L"kept"};
   CollectFilesUnderW(x, &files);
   std::sort(files.begin(), files.end());
-  const std::vector<std::wstring> all = {x + L"\\d\\e\\h", x + L"\\d\\g", x + L"\\f", L"kept"};
+  const std::vector<WString> all = {x + L"\\d\\e\\h", x + L"\\d\\g", x + L"\\f", L"kept"};
   EXPECT_EQ(files, all);
 
   Recorder none;

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
 using GetCurrentDirectoryFn = DWORD(WINAPI*)(DWORD, LPWSTR);
 /// CurrentDirectoryW, asking `get_current_directory` instead of the system.
-std::wstring CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory);
+WString CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory);
 
 }  // namespace cobalt_util
 

@@ -4,6 +4,7 @@
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // The system's text for `code`, without the line break and spaces it ends
 // in (whoever prints it ends the line); false (and GetLastError() telling
 // why) when it has none.
-bool SystemMessage(DWORD code, std::wstring* text) {
+bool SystemMessage(DWORD code, WString* text) {
   wchar_t* buffer = nullptr;
   const DWORD n = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -33,7 +34,7 @@ bool SystemMessage(DWORD code, std::wstring* text) {
 std::string SystemErrorText(uint32_t code) {
   // The system text is fetched wide and given as UTF-8, the encoding of every
   // narrow text in this program, whatever the ANSI code page is.
-  std::wstring text;
+  WString text;
   SystemMessage(code, &text);
   return "(error: " + DecimalUnsigned(code) + "): " + WideToUtf8(text);
 }
@@ -43,9 +44,9 @@ std::string LastErrorText() {
   return code == 0 ? std::string("success") : SystemErrorText(code);
 }
 
-std::wstring FormatWindowsError(uint32_t code) {
-  if (code == 0) return std::wstring();
-  std::wstring text;
+WString FormatWindowsError(uint32_t code) {
+  if (code == 0) return WString();
+  WString text;
   if (!SystemMessage(code, &text)) {
     const DWORD format_error = ::GetLastError();
     return L"Error code " + DecimalWide(code) +
@@ -54,15 +55,15 @@ std::wstring FormatWindowsError(uint32_t code) {
   return text;
 }
 
-std::wstring ComposeErrorMessage(const wchar_t* file, int line, const wchar_t* operation,
-                                 const std::wstring& argument,
-                                 const std::wstring& message) {
-  return std::wstring(L"ERROR: ") + file + L"(" + DecimalWide(line) + L"): " +
+WString ComposeErrorMessage(const wchar_t* file, int line, const wchar_t* operation,
+                                 const WString& argument,
+                                 const WString& message) {
+  return WString(L"ERROR: ") + file + L"(" + DecimalWide(line) + L"): " +
          operation + L"(" + argument + L"): " + message;
 }
 
-std::wstring ComposeErrorMessage(const wchar_t* file, int line, const wchar_t* operation,
-                                 const std::wstring& argument, uint32_t code) {
+WString ComposeErrorMessage(const wchar_t* file, int line, const wchar_t* operation,
+                                 const WString& argument, uint32_t code) {
   return ComposeErrorMessage(file, line, operation, argument, FormatWindowsError(code));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
@@ -15,17 +16,17 @@ std::string SystemErrorText(uint32_t code);
 std::string LastErrorText();
 
 /// The system text for `code` (empty for 0), or an "Error code" fallback.
-std::wstring FormatWindowsError(uint32_t code);
+WString FormatWindowsError(uint32_t code);
 
 /// "ERROR: FILE(LINE): OPERATION(ARGUMENT): MESSAGE".
-std::wstring ComposeErrorMessage(const wchar_t* file, int line,
+WString ComposeErrorMessage(const wchar_t* file, int line,
                                  const wchar_t* operation,
-                                 const std::wstring& argument,
-                                 const std::wstring& message);
+                                 const WString& argument,
+                                 const WString& message);
 /// The same with FormatWindowsError(code) as the message.
-std::wstring ComposeErrorMessage(const wchar_t* file, int line,
+WString ComposeErrorMessage(const wchar_t* file, int line,
                                  const wchar_t* operation,
-                                 const std::wstring& argument, uint32_t code);
+                                 const WString& argument, uint32_t code);
 
 }  // namespace cobalt_util
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/main/cpp/util/windows_h.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -18,10 +19,10 @@ TEST(Strings, ErrorTexts) {
 
   EXPECT_EQ(FormatWindowsError(0), L"");
   EXPECT_EQ(FormatWindowsError(2).empty(), false);
-  const std::wstring none = FormatWindowsError(0xDEADBEEF);
+  const WString none = FormatWindowsError(0xDEADBEEF);
   EXPECT_EQ(none.rfind(L"Error code 3735928559; cannot format message due to error code ", 0), 0u);
 
-  EXPECT_EQ(ComposeErrorMessage(L"src/x", 12, L"Op", L"arg", std::wstring(L"msg")),
+  EXPECT_EQ(ComposeErrorMessage(L"src/x", 12, L"Op", L"arg", WString(L"msg")),
             L"ERROR: src/x(12): Op(arg): msg");
   EXPECT_EQ(ComposeErrorMessage(L"f", 1, L"Op", L"a", static_cast<uint32_t>(0)),
             L"ERROR: f(1): Op(a): ");

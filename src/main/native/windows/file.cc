@@ -10,6 +10,7 @@
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file_testing.h"
 #include "src/main/native/windows/portable/reparse_data.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 #ifndef FSCTL_SET_REPARSE_POINT
 #define FSCTL_SET_REPARSE_POINT 0x000900A4
@@ -25,24 +26,24 @@ namespace {
 // expect.
 constexpr wchar_t kFile[] = L"src/main/native/windows/file";
 
-int Fail(std::wstring* error, int line, const wchar_t* operation,
-         const std::wstring& argument, const std::wstring& message) {
+int Fail(WString* error, int line, const wchar_t* operation,
+         const WString& argument, const WString& message) {
   if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, message);
   return JUNCTION_FAILED;
 }
 
-int FailCode(std::wstring* error, int line, const wchar_t* operation,
-             const std::wstring& argument, DWORD code) {
+int FailCode(WString* error, int line, const wchar_t* operation,
+             const WString& argument, DWORD code) {
   if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, code);
   return JUNCTION_FAILED;
 }
 
-std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string ToU16(const WString& s) { return std::u16string(s.begin(), s.end()); }
 
 }  // namespace
 
-int CreateJunction(const std::wstring& junction_name, const std::wstring& junction_target,
-                   std::wstring* error) {
+int CreateJunction(const WString& junction_name, const WString& junction_target,
+                   WString* error) {
   if (!IsCleanAbsolutePath(junction_name)) {
     return Fail(error, 223, L"CreateJunction", junction_name,
                 L"expected an absolute Windows path for junction_name");
@@ -51,12 +52,12 @@ int CreateJunction(const std::wstring& junction_name, const std::wstring& juncti
     return Fail(error, 231, L"CreateJunction", junction_target,
                 L"expected an absolute Windows path for junction_target");
   }
-  const std::wstring target = SkipNamespacePrefix(junction_target.c_str());
+  const WString target = SkipNamespacePrefix(junction_target.c_str());
   if (target.size() > kMaxJunctionTargetLength) {
     Fail(error, 266, L"CreateJunction", target, L"target path is too long");
     return JUNCTION_TARGET_TOO_LONG;
   }
-  const std::wstring name =
+  const WString name =
       HasNamespacePrefix(junction_name) ? junction_name : L"\\\\?\\" + junction_name;
 
   ScopedFileHandle handle;
@@ -118,13 +119,13 @@ int CreateJunction(const std::wstring& junction_name, const std::wstring& juncti
     return FailCode(error, 450, L"DeviceIoControl", name, code);
   }
   static const wchar_t kHex[] = L"0123456789abcdef";
-  std::wstring text = L"attrs=0x";
+  WString text = L"attrs=0x";
   for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHex[(attrs >> shift) & 0xF]);
   return Fail(error, 370, L"GetFileInformationByHandle", name, text);
 }
 
-int CompareExistingJunctionWith(void* handle, const std::wstring& name, const std::wstring& target,
-                                std::wstring* error, ReadReparsePointFn read_reparse_point) {
+int CompareExistingJunctionWith(void* handle, const WString& name, const WString& target,
+                                WString* error, ReadReparsePointFn read_reparse_point) {
   std::vector<uint8_t> buffer(kReparseBufferSize, 0);
   uint32_t returned = 0;
   if (!read_reparse_point(handle, buffer.data(), static_cast<uint32_t>(buffer.size()), &returned)) {
@@ -135,26 +136,26 @@ int CompareExistingJunctionWith(void* handle, const std::wstring& name, const st
                                                                     : JUNCTION_POINTS_ELSEWHERE;
 }
 
-std::wstring GetLongPath(const wchar_t* path, std::wstring* result) {
+WString GetLongPath(const wchar_t* path, WString* result) {
   return GetLongPathWith(path, result, [](const wchar_t* p, wchar_t* buffer, uint32_t size) {
     return static_cast<uint32_t>(::GetLongPathNameW(p, buffer, size));
   });
 }
 
-std::wstring GetLongPathWith(const wchar_t* path, std::wstring* result,
+WString GetLongPathWith(const wchar_t* path, WString* result,
                              GetLongPathNameFn get_long_path_name) {
-  const std::wstring input(path);
+  const WString input(path);
   if (!IsCleanAbsolutePath(input)) {
     return ComposeErrorMessage(kFile, 173, L"GetLongPath", input,
-                               std::wstring(L"expected an absolute Windows path"));
+                               WString(L"expected an absolute Windows path"));
   }
-  const std::wstring prefixed = WithNamespacePrefix(input);
+  const WString prefixed = WithNamespacePrefix(input);
   const uint32_t needed = get_long_path_name(prefixed.c_str(), nullptr, 0);
   if (needed == 0) {
     return ComposeErrorMessage(kFile, 181, L"GetLongPathNameW", input,
                                static_cast<uint32_t>(::GetLastError()));
   }
-  std::wstring buffer(needed, L'\0');
+  WString buffer(needed, L'\0');
   const uint32_t n = get_long_path_name(prefixed.c_str(), &buffer[0], needed);
   if (n == 0 || n >= needed) {
     // The path changed between the two calls: report it as the first call's
@@ -165,7 +166,7 @@ std::wstring GetLongPathWith(const wchar_t* path, std::wstring* result,
   }
   buffer.resize(n);
   *result = std::move(buffer);
-  return std::wstring();
+  return WString();
 }
 
 }  // namespace cobalt_util

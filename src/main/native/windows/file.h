@@ -5,6 +5,7 @@
 #define COBALT_NATIVE_WINDOWS_FILE_H_
 
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
@@ -20,12 +21,12 @@ enum CreateJunctionResult {
 
 /// Makes (or confirms) a junction at `junction_name` pointing to
 /// `junction_target`; results 1 and 2 set `error` when it is given.
-int CreateJunction(const std::wstring& junction_name, const std::wstring& junction_target,
-                   std::wstring* error);
+int CreateJunction(const WString& junction_name, const WString& junction_target,
+                   WString* error);
 
 /// Long form of a clean absolute path, "\\?\"-prefixed, into `result`;
 /// returns an error message, empty on success.
-std::wstring GetLongPath(const wchar_t* path, std::wstring* result);
+WString GetLongPath(const wchar_t* path, WString* result);
 
 }  // namespace cobalt_util
 

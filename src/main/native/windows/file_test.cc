@@ -9,13 +9,14 @@
 #include "src/main/native/windows/file_testing.h"
 #include "src/main/native/windows/portable/reparse_data.h"
 #include "test/harness.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
 
 using wharf::testing::TempDir;
 
-const std::wstring kFile = L"ERROR: src/main/native/windows/file(";
+const WString kFile = L"ERROR: src/main/native/windows/file(";
 
 TEST(ReparseData, MountPointLayout) {
   std::vector<uint8_t> buffer;
@@ -90,7 +91,7 @@ TEST(CreateJunction, AnExistingReparsePointIsReadForWhereItLeads) {
   const struct {
     std::u16string found;  // empty: the read fails
     int result;
-    std::wstring error;
+    WString error;
   } cases[] = {
       {u"c:\\lib", JUNCTION_IN_PLACE, L""},
       {u"C:\\LIB", JUNCTION_IN_PLACE, L""},
@@ -100,7 +101,7 @@ TEST(CreateJunction, AnExistingReparsePointIsReadForWhereItLeads) {
   for (const auto& c : cases) {
     g_reparse_data.clear();
     if (!c.found.empty()) g_reparse_data.resize(BuildMountPointReparseData(c.found, &g_reparse_data));
-    std::wstring error;
+    WString error;
     EXPECT_EQ(CompareExistingJunctionWith(nullptr, L"\\\\?\\c:\\j\\0", L"c:\\lib", &error, ReadFake), c.result);
     EXPECT_EQ(error, c.error);
   }
@@ -109,8 +110,8 @@ TEST(CreateJunction, AnExistingReparsePointIsReadForWhereItLeads) {
 TEST(CreateJunction, ArgumentsThatAreNotCleanAbsolutePaths) {
   TempDir tmp;
   const struct {
-    std::wstring name, target;
-    std::wstring message;
+    WString name, target;
+    WString message;
   } cases[] = {
       {L"relative\\j", tmp.path(),
        kFile + L"223): CreateJunction(relative\\j): expected an absolute Windows path for junction_name"},
@@ -120,7 +121,7 @@ TEST(CreateJunction, ArgumentsThatAreNotCleanAbsolutePaths) {
        kFile + L"231): CreateJunction(c:\\a\\..\\b): expected an absolute Windows path for junction_target"},
   };
   for (const auto& c : cases) {
-    std::wstring error;
+    WString error;
     EXPECT_EQ(CreateJunction(c.name, c.target, &error), JUNCTION_FAILED);
     EXPECT_EQ(error, c.message);
   }
@@ -129,8 +130,8 @@ TEST(CreateJunction, ArgumentsThatAreNotCleanAbsolutePaths) {
 
 TEST(CreateJunction, TargetLengthLimit) {
   TempDir tmp;
-  const std::wstring too_long = L"c:\\" + std::wstring(4087, L'a');  // 4090 characters
-  std::wstring error;
+  const WString too_long = L"c:\\" + WString(4087, L'a');  // 4090 characters
+  WString error;
   EXPECT_EQ(CreateJunction(tmp.path() + L"\\j", L"\\\\?\\" + too_long, &error),
             JUNCTION_TARGET_TOO_LONG);
   EXPECT_EQ(error, kFile + L"266): CreateJunction(" + too_long + L"): target path is too long");
@@ -140,15 +141,15 @@ TEST(CreateJunction, TargetLengthLimit) {
   error.clear();
   const int result = CreateJunction(tmp.path() + L"\\j", too_long.substr(0, 4089), &error);
   EXPECT_NE(result, JUNCTION_TARGET_TOO_LONG);
-  EXPECT_EQ(error.find(L"target path is too long"), std::wstring::npos);
+  EXPECT_EQ(error.find(L"target path is too long"), WString::npos);
 }
 
 TEST(CreateJunction, OccupiedMissingAndRefused) {
   TempDir tmp;
-  const std::wstring file = tmp.Write(L"file", "x");
-  const std::wstring dir = tmp.Make(L"dir");
+  const WString file = tmp.Write(L"file", "x");
+  const WString dir = tmp.Make(L"dir");
   CreateDirectoryW(dir.c_str(), nullptr);
-  std::wstring error = L"unset";
+  WString error = L"unset";
   EXPECT_EQ(CreateJunction(file, tmp.path(), &error), JUNCTION_NAME_OCCUPIED);
   EXPECT_EQ(CreateJunction(dir, tmp.path(), &error), JUNCTION_NAME_OCCUPIED);
   EXPECT_EQ(CreateJunction(tmp.path() + L"\\no\\such\\j", tmp.path(), &error),
@@ -156,7 +157,7 @@ TEST(CreateJunction, OccupiedMissingAndRefused) {
   EXPECT_EQ(error, L"unset");
 
   // Wine refuses to set the reparse point; the new directory stays behind.
-  const std::wstring name = tmp.path() + L"\\j";
+  const WString name = tmp.path() + L"\\j";
   const int result = CreateJunction(name, dir, &error);
   if (result == JUNCTION_IN_PLACE) GTEST_SKIP() << "junctions work here";
   EXPECT_EQ(result, JUNCTION_FAILED);
@@ -168,7 +169,7 @@ TEST(CreateJunction, OccupiedMissingAndRefused) {
 TEST(GetLongPath, AskTheSystemForACleanAbsolutePath) {
   TempDir tmp;
   tmp.Write(L"Some Long Name\\f.txt", "x");
-  std::wstring result = L"old";
+  WString result = L"old";
   EXPECT_EQ(GetLongPath((tmp.path() + L"\\Some Long Name\\f.txt").c_str(), &result), L"");
   EXPECT_EQ(result, L"\\\\?\\" + tmp.path() + L"\\Some Long Name\\f.txt");
 
@@ -182,13 +183,13 @@ TEST(GetLongPath, AskTheSystemForACleanAbsolutePath) {
 struct LongPathScript {
   uint32_t first, first_error;
   uint32_t second, second_error;
-  std::wstring written;  // by the second call
+  WString written;  // by the second call
 };
 const LongPathScript* g_script = nullptr;
 int g_long_path_calls = 0;
 
 uint32_t ScriptedGetLongPathName(const wchar_t* path, wchar_t* buffer, uint32_t size) {
-  EXPECT_EQ(std::wstring(path), L"\\\\?\\C:\\PROGRA~1\\App.exe");
+  EXPECT_EQ(WString(path), L"\\\\?\\C:\\PROGRA~1\\App.exe");
   if (++g_long_path_calls == 1) {
     EXPECT_EQ(size, 0u);
     SetLastError(g_script->first_error);
@@ -204,11 +205,11 @@ uint32_t ScriptedGetLongPathName(const wchar_t* path, wchar_t* buffer, uint32_t 
 }
 
 TEST(GetLongPath, EveryAnswerOfTheSystem) {
-  const std::wstring head = kFile + L"181): GetLongPathNameW(C:\\PROGRA~1\\App.exe): ";
-  const std::wstring expanded = L"\\\\?\\C:\\Program Files\\App.exe";
+  const WString head = kFile + L"181): GetLongPathNameW(C:\\PROGRA~1\\App.exe): ";
+  const WString expanded = L"\\\\?\\C:\\Program Files\\App.exe";
   const struct {
     LongPathScript script;
-    std::wstring error, result;
+    WString error, result;
   } cases[] = {
       {{0, ERROR_FILE_NOT_FOUND, 0, 0, L""}, head + wharf::testing::FromUtf8(wharf::testing::SystemText(2)), L"old"},
       {{29, 0, 40, 0, L""}, head + wharf::testing::FromUtf8(wharf::testing::SystemText(122)), L"old"},
@@ -219,7 +220,7 @@ TEST(GetLongPath, EveryAnswerOfTheSystem) {
   for (const auto& c : cases) {
     g_script = &c.script;
     g_long_path_calls = 0;
-    std::wstring result = L"old";
+    WString result = L"old";
     EXPECT_EQ(GetLongPathWith(L"C:\\PROGRA~1\\App.exe", &result, ScriptedGetLongPathName), c.error);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(g_long_path_calls, c.script.first == 0 ? 1 : 2);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
@@ -13,7 +14,7 @@ namespace cobalt_util {
 using GetLongPathNameFn = uint32_t (*)(const wchar_t* path, wchar_t* buffer, uint32_t size);
 
 /// GetLongPath, asking `get_long_path_name` instead of the system.
-std::wstring GetLongPathWith(const wchar_t* path, std::wstring* result,
+WString GetLongPathWith(const wchar_t* path, WString* result,
                              GetLongPathNameFn get_long_path_name);
 
 /// FSCTL_GET_REPARSE_POINT's contract: the reparse data of the open `handle`
@@ -24,8 +25,8 @@ using ReadReparsePointFn = bool (*)(void* handle, uint8_t* buffer, uint32_t size
 /// How the reparse point already at `name` (open as `handle`) compares with
 /// `target`: JUNCTION_IN_PLACE, JUNCTION_POINTS_ELSEWHERE, or JUNCTION_FAILED
 /// with the message; its data read by `read_reparse_point`.
-int CompareExistingJunctionWith(void* handle, const std::wstring& name, const std::wstring& target,
-                                std::wstring* error, ReadReparsePointFn read_reparse_point);
+int CompareExistingJunctionWith(void* handle, const WString& name, const WString& target,
+                                WString* error, ReadReparsePointFn read_reparse_point);
 
 }  // namespace cobalt_util
 

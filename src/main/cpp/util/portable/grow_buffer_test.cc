@@ -1,6 +1,7 @@
 #include "src/main/cpp/util/portable/grow_buffer.h"
 
 #include <gtest/gtest.h>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -10,7 +11,7 @@ TEST(FillWithRetry, GrowsUntilTheTextFits) {
   // small gets the size needed (and undefined contents).
   constexpr uint32_t kLength = 40000;
   int calls = 0;
-  std::wstring value;
+  WString value;
   ASSERT_TRUE(FillWithRetry(
       512,
       [&calls](wchar_t* buffer, uint32_t size) -> uint32_t {
@@ -26,12 +27,12 @@ TEST(FillWithRetry, GrowsUntilTheTextFits) {
       &value));
   EXPECT_EQ(calls, 2);
   ASSERT_EQ(value.size(), kLength);
-  EXPECT_EQ(value.find(L'?'), std::wstring::npos);
+  EXPECT_EQ(value.find(L'?'), WString::npos);
   EXPECT_EQ(value.substr(0, 3), L"abc");
 }
 
 TEST(FillWithRetry, FailuresAndTextsThatNeverFit) {
-  std::wstring value = L"untouched";
+  WString value = L"untouched";
   EXPECT_FALSE(FillWithRetry(16, [](wchar_t*, uint32_t) -> uint32_t { return 0; }, &value));
   // A length equal to the capacity is no success: the text may be cut.
   EXPECT_FALSE(FillWithRetry(16, [](wchar_t*, uint32_t size) -> uint32_t { return size + 1; }, &value));

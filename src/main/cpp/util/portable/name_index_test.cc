@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "src/main/cpp/util/portable/text.h"
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
 
 TEST(NameIndex, EachNameKeepsTheNumberItWasFirstAddedWith) {
-  const std::wstring names[] = {L"a.jar", L"A.jar", L"a.ja", L"", L"a.jar", L"dir", L""};
+  const WString names[] = {L"a.jar", L"A.jar", L"a.ja", L"", L"a.jar", L"dir", L""};
   NameIndex index(2);  // grows past its first room
   EXPECT_EQ(index.Add(names[0], 10), 10u);
   EXPECT_EQ(index.Add(names[1], 11), 11u);  // case counts
@@ -23,12 +25,12 @@ TEST(NameIndex, EachNameKeepsTheNumberItWasFirstAddedWith) {
     size_t number;
   } kCases[] = {{L"a.jar", 10}, {L"A.jar", 11}, {L"a.ja", 12}, {L"", 13}, {L"dir", 15},
                 {L"a.jarx", NameIndex::kNone}, {L"DIR", NameIndex::kNone}, {L"b", NameIndex::kNone}};
-  for (const auto& c : kCases) EXPECT_EQ(index.Find(c.name), c.number) << std::wstring(c.name);
+  for (const auto& c : kCases) EXPECT_EQ(index.Find(c.name), c.number) << WString(c.name);
 }
 
 TEST(NameIndex, ThousandsOfNamesAllFoundAfterTheTableGrew) {
-  std::vector<std::wstring> names;
-  for (int i = 0; i < 5000; ++i) names.push_back(L"lib-" + std::to_wstring(i) + L".jar");
+  std::vector<WString> names;
+  for (int i = 0; i < 5000; ++i) names.push_back(L"lib-" + cobalt_util::DecimalWide(i) + L".jar");
   NameIndex index;
   for (size_t i = 0; i < names.size(); ++i) ASSERT_EQ(index.Add(names[i], i), i);
   for (size_t i = 0; i < names.size(); ++i) ASSERT_EQ(index.Find(names[i]), i) << names[i];

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <string_view>
 #include <vector>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -13,15 +14,15 @@ bool IsLetter(wchar_t c) { return std::iswalpha(static_cast<wint_t>(c)) != 0; }
 bool IsAsciiLetter(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
-bool StartsWithNulLetters(const std::wstring& p) {
+bool StartsWithNulLetters(const WString& p) {
   return p.size() >= 3 && (p[0] == L'N' || p[0] == L'n') &&
          (p[1] == L'U' || p[1] == L'u') && (p[2] == L'L' || p[2] == L'l');
 }
-bool IsDriveRootAt(const std::wstring& p, size_t i) {
+bool IsDriveRootAt(const WString& p, size_t i) {
   return p.size() >= i + 3 && IsLetter(p[i]) && p[i + 1] == L':' && IsSeparator(p[i + 2]);
 }
-bool EndsWith(const std::wstring& s, const wchar_t* suffix) {
-  const std::wstring x(suffix);
+bool EndsWith(const WString& s, const wchar_t* suffix) {
+  const WString x(suffix);
   return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
 }
 
@@ -39,7 +40,7 @@ bool HasNamespacePrefix(const wchar_t* p) {
   return p[3] == L'\\';
 }
 
-bool HasNamespacePrefix(const std::wstring& path) { return HasNamespacePrefix(path.c_str()); }
+bool HasNamespacePrefix(const WString& path) { return HasNamespacePrefix(path.c_str()); }
 
 bool IsPrefixedNetworkPath(const wchar_t* p) {
   return HasNamespacePrefix(p) && (p[4] == L'U' || p[4] == L'u') && (p[5] == L'N' || p[5] == L'n') &&
@@ -51,49 +52,49 @@ const wchar_t* SkipNamespacePrefix(const wchar_t* path) {
   return HasNamespacePrefix(path) && !IsPrefixedNetworkPath(path) ? path + 4 : path;
 }
 
-void AddNamespacePrefixIfLong(std::wstring* path) {
+void AddNamespacePrefixIfLong(WString* path) {
   if (path->size() >= 260 && !HasNamespacePrefix(*path)) path->insert(0, L"\\\\?\\");
 }
 
-std::wstring WithNamespacePrefix(const std::wstring& path) {
+WString WithNamespacePrefix(const WString& path) {
   if (path.empty() || StartsWithNulLetters(path) || HasNamespacePrefix(path)) return path;
   return L"\\\\?\\" + path;
 }
 
 bool IsNullDevicePath(const wchar_t* path) {
   if (path == nullptr || path[0] == L'\0') return false;
-  const std::wstring p(path);
+  const WString p(path);
   return p == L"/dev/null" || (p.size() == 3 && StartsWithNulLetters(p));
 }
 
-bool IsAbsolutePathW(const std::wstring& p) {
+bool IsAbsolutePathW(const WString& p) {
   if (!p.empty() && IsSeparator(p[0])) return true;
   return IsDriveRootAt(p, 0);  // a namespace prefix starts with a separator
 }
 
-bool IsRootPathW(const std::wstring& p) {
+bool IsRootPathW(const WString& p) {
   if (p.size() == 1) return IsSeparator(p[0]);
   if (p.size() == 3) return IsDriveRootAt(p, 0);
   if (p.size() == 7) return HasNamespacePrefix(p) && IsDriveRootAt(p, 4);
   return false;
 }
 
-bool IsCleanAbsolutePath(const std::wstring& p) {
+bool IsCleanAbsolutePath(const WString& p) {
   if (p.empty()) return false;
   if (StartsWithNulLetters(p)) return true;
-  if (p.find(L'/') != std::wstring::npos) return false;
+  if (p.find(L'/') != WString::npos) return false;
   const size_t start = HasNamespacePrefix(p) ? 4 : 0;
   if (!(p.size() >= start + 3 && IsLetter(p[start]) && p[start + 1] == L':' &&
         p[start + 2] == L'\\')) {
     return false;
   }
-  if (p.find(L"\\.\\") != std::wstring::npos || p.find(L"\\..\\") != std::wstring::npos) {
+  if (p.find(L"\\.\\") != WString::npos || p.find(L"\\..\\") != WString::npos) {
     return false;
   }
   return !EndsWith(p, L"\\.") && !EndsWith(p, L"\\..");
 }
 
-std::wstring SimplifyPathW(const std::wstring& path) {
+WString SimplifyPathW(const WString& path) {
   if (path.empty()) return path;
   size_t i = HasNamespacePrefix(path) ? 4 : 0;
   // Segments are views into `path`, not copies: every entry of a class path
@@ -142,7 +143,7 @@ std::wstring SimplifyPathW(const std::wstring& path) {
       list.push_back(segment);
     }
   }
-  std::wstring result;
+  WString result;
   result.reserve(path.size() + 1);
   for (size_t k = 0; k < list.size(); ++k) {
     if (k > 0) result.push_back(L'\\');
@@ -152,9 +153,9 @@ std::wstring SimplifyPathW(const std::wstring& path) {
   return result;
 }
 
-size_t DirectoryPartLength(const std::wstring& path) {
+size_t DirectoryPartLength(const WString& path) {
   const size_t k = path.find_last_of(L"/\\");
-  if (k == std::wstring::npos) return k;
+  if (k == WString::npos) return k;
   // A root keeps its separator: "c:" alone means the current directory of
   // drive C, and "" no directory at all.
   const bool drive_root = k == 2 && path[1] == L':';
@@ -162,23 +163,23 @@ size_t DirectoryPartLength(const std::wstring& path) {
   return k == 0 || drive_root || prefixed_root ? k + 1 : k;
 }
 
-std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path) {
+std::pair<WString, WString> SplitDirAndBaseW(const WString& path) {
   const size_t length = DirectoryPartLength(path);
-  if (length == std::wstring::npos) return {std::wstring(), path};
+  if (length == WString::npos) return {WString(), path};
   return {path.substr(0, length), path.substr(path.find_last_of(L"/\\") + 1)};
 }
 
-std::wstring LowercaseAscii(std::wstring path) {
+WString LowercaseAscii(WString path) {
   for (wchar_t& c : path) c = AsciiLowercase(c);
   return path;
 }
 
-char DriveLetterOf(const std::wstring& current_directory) {
+char DriveLetterOf(const WString& current_directory) {
   return static_cast<char>(AsciiLowercase(*SkipNamespacePrefix(current_directory.c_str())));
 }
 
-bool AsWindowsPath(const std::wstring& input, const WorkingDirectory& cwd,
-                   std::wstring* result, std::string* error) {
+bool AsWindowsPath(const WString& input, const WorkingDirectory& cwd,
+                   WString* result, std::string* error) {
   if (input.empty()) {
     result->clear();
     return true;
@@ -204,7 +205,7 @@ bool AsWindowsPath(const std::wstring& input, const WorkingDirectory& cwd,
     return fail("working-directory relative paths are unsupported");
   }
   if (input[0] == L'/') return fail("Unix-style paths are unsupported");
-  std::wstring path = input;
+  WString path = input;
   if (path[0] == L'\\') {
     path.insert(0, 1, L':');
     path.insert(0, 1, static_cast<wchar_t>(DriveLetterOf(cwd.Get())));
@@ -213,8 +214,8 @@ bool AsWindowsPath(const std::wstring& input, const WorkingDirectory& cwd,
   return true;
 }
 
-bool MakeAbsoluteWindowsPath(const std::wstring& path, const WorkingDirectory& cwd,
-                             std::wstring* result, std::string* error) {
+bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd,
+                             WString* result, std::string* error) {
   if (path.empty()) {
     result->clear();
     return true;
@@ -223,7 +224,7 @@ bool MakeAbsoluteWindowsPath(const std::wstring& path, const WorkingDirectory& c
     *result = L"NUL";
     return true;
   }
-  std::wstring converted;
+  WString converted;
   if (!AsWindowsPath(path, cwd, &converted, error)) return false;
   if (!IsAbsolutePathW(converted)) {
     if (converted.empty() || converted == L".") {

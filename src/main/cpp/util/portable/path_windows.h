@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
@@ -13,13 +14,13 @@ class WorkingDirectory {
  public:
   virtual ~WorkingDirectory() = default;
   /// The current directory, lowercased; may end the process if unknown.
-  virtual std::wstring Get() const = 0;
+  virtual WString Get() const = 0;
 };
 
 /// True if `path` begins with "\\?\", "\\.\" or "\??\".
 bool HasNamespacePrefix(const wchar_t* path);
 /// True if `path` begins with a namespace prefix.
-bool HasNamespacePrefix(const std::wstring& path);
+bool HasNamespacePrefix(const WString& path);
 /// True for the prefixed form of a network path ("\\?\UNC\server\share",
 /// any prefix, "UNC" in any letter case).
 bool IsPrefixedNetworkPath(const wchar_t* path);
@@ -27,40 +28,40 @@ bool IsPrefixedNetworkPath(const wchar_t* path);
 /// prefixed network path (which stays whole).
 const wchar_t* SkipNamespacePrefix(const wchar_t* path);
 /// Puts "\\?\" in front of a path of 260 or more characters without a prefix.
-void AddNamespacePrefixIfLong(std::wstring* path);
+void AddNamespacePrefixIfLong(WString* path);
 /// A copy with "\\?\" in front, unless empty, NUL-like or already prefixed.
-std::wstring WithNamespacePrefix(const std::wstring& path);
+WString WithNamespacePrefix(const WString& path);
 /// True for "/dev/null" and for "NUL" in any letter case.
 bool IsNullDevicePath(const wchar_t* path);
 /// True if the path begins with "/", "\", "X:\" or a prefixed "X:\".
-bool IsAbsolutePathW(const std::wstring& path);
+bool IsAbsolutePathW(const WString& path);
 /// True if the path is exactly "/", "\", "X:\" or a prefixed "X:\".
-bool IsRootPathW(const std::wstring& path);
+bool IsRootPathW(const WString& path);
 /// True if absolute, drive-based, backslash-only and without "." or "..".
-bool IsCleanAbsolutePath(const std::wstring& path);
+bool IsCleanAbsolutePath(const WString& path);
 /// Drops the prefix and "." segments, resolves "..", joins with "\".
-std::wstring SimplifyPathW(const std::wstring& path);
+WString SimplifyPathW(const WString& path);
 /// Where the directory part of `path` ends: at its last "\" or "/", or just
 /// after it when it ends a root ("\", "X:\", "X:/", a prefixed "X:\"); npos
 /// when there is no separator.
-size_t DirectoryPartLength(const std::wstring& path);
+size_t DirectoryPartLength(const WString& path);
 /// The directory part and the last component.
-std::pair<std::wstring, std::wstring> SplitDirAndBaseW(const std::wstring& path);
+std::pair<WString, WString> SplitDirAndBaseW(const WString& path);
 /// "A".."Z" as "a".."z"; every other code unit as it is: the one lowercasing
 /// rule for paths (the system compares names without case, and this is the
 /// part of its rule that holds everywhere).
 inline wchar_t AsciiLowercase(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 /// Every code unit of `path` through AsciiLowercase.
-std::wstring LowercaseAscii(std::wstring path);
+WString LowercaseAscii(WString path);
 /// The lowercase drive letter of a current directory.
-char DriveLetterOf(const std::wstring& current_directory);
+char DriveLetterOf(const WString& current_directory);
 
 /// Windows form of `path` (still relative if it was); false with `error`.
-bool AsWindowsPath(const std::wstring& path, const WorkingDirectory& cwd,
-                   std::wstring* result, std::string* error);
+bool AsWindowsPath(const WString& path, const WorkingDirectory& cwd,
+                   WString* result, std::string* error);
 /// Absolute, simplified, "\\?\"-prefixed form; false with `error`.
-bool MakeAbsoluteWindowsPath(const std::wstring& path, const WorkingDirectory& cwd,
-                             std::wstring* result, std::string* error);
+bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd,
+                             WString* result, std::string* error);
 
 }  // namespace cobalt_util
 

@@ -1,21 +1,22 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 
 #include <gtest/gtest.h>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
 
 class FixedDirectory : public WorkingDirectory {
  public:
-  explicit FixedDirectory(std::wstring dir) : dir_(std::move(dir)) {}
-  std::wstring Get() const override {
+  explicit FixedDirectory(WString dir) : dir_(std::move(dir)) {}
+  WString Get() const override {
     ++calls;
     return dir_;
   }
   mutable int calls = 0;
 
  private:
-  std::wstring dir_;
+  WString dir_;
 };
 
 TEST(PathWindows, NamespacePrefixes) {
@@ -38,14 +39,14 @@ TEST(PathWindows, NamespacePrefixes) {
     EXPECT_FALSE(IsPrefixedNetworkPath(p)) << p;
   }
 
-  std::wstring p259 = L"c:\\" + std::wstring(256, L'a');
-  std::wstring p260 = p259 + L"a";
+  WString p259 = L"c:\\" + WString(256, L'a');
+  WString p260 = p259 + L"a";
   AddNamespacePrefixIfLong(&p259);
   AddNamespacePrefixIfLong(&p260);
   EXPECT_EQ(p259.size(), 259u);
-  EXPECT_EQ(p260, L"\\\\?\\c:\\" + std::wstring(257, L'a'));
-  std::wstring prefixed_long = L"\\\\?\\c:\\" + std::wstring(400, L'a');
-  const std::wstring before = prefixed_long;
+  EXPECT_EQ(p260, L"\\\\?\\c:\\" + WString(257, L'a'));
+  WString prefixed_long = L"\\\\?\\c:\\" + WString(400, L'a');
+  const WString before = prefixed_long;
   AddNamespacePrefixIfLong(&prefixed_long);
   EXPECT_EQ(prefixed_long, before);
 
@@ -180,7 +181,7 @@ TEST(PathWindows, AsWindowsPath) {
       {L"D:/x/y", true, L"D:\\x\\y", ""},
   };
   for (const auto& c : cases) {
-    std::wstring out = L"untouched";
+    WString out = L"untouched";
     std::string error;
     EXPECT_EQ(AsWindowsPath(c.in, cwd, &out, &error), c.ok) << c.in;
     EXPECT_EQ(out, c.ok ? c.out : L"untouched") << c.in;
@@ -204,12 +205,12 @@ TEST(PathWindows, MakeAbsolute) {
       {L"foo\\..", L"\\\\?\\c:\\work"},
   };
   for (const auto& c : cases) {
-    std::wstring out;
+    WString out;
     std::string error;
     EXPECT_TRUE(MakeAbsoluteWindowsPath(c.in, cwd, &out, &error)) << c.in;
     EXPECT_EQ(out, c.out) << c.in;
   }
-  std::wstring out;
+  WString out;
   std::string error;
   EXPECT_FALSE(MakeAbsoluteWindowsPath(L"/usr/bin/bash", cwd, &out, &error));
   EXPECT_EQ(error, "Unix-style paths are unsupported");
@@ -217,7 +218,7 @@ TEST(PathWindows, MakeAbsolute) {
 
 TEST(PathWindows, TheCurrentDirectoryIsAskedOnlyWhenNeeded) {
   const FixedDirectory cwd(L"d:\\w");
-  std::wstring out;
+  WString out;
   std::string error;
   MakeAbsoluteWindowsPath(L"c:\\abs", cwd, &out, &error);
   EXPECT_EQ(cwd.calls, 0);

@@ -2,6 +2,7 @@
 #include "src/main/cpp/util/portable/text.h"
 
 #include <iterator>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
@@ -22,9 +23,9 @@ std::string Decimal(long long value) {
   return (value < 0 ? "-" : "") + DecimalUnsigned(magnitude);
 }
 
-std::wstring DecimalWide(long long value) {
+WString DecimalWide(long long value) {
   const std::string digits = Decimal(value);
-  return std::wstring(digits.begin(), digits.end());
+  return WString(digits.begin(), digits.end());
 }
 
 std::string ToTextModeLineEnds(std::string_view text) {
@@ -37,8 +38,8 @@ std::string ToTextModeLineEnds(std::string_view text) {
   return out;
 }
 
-std::wstring ToTextModeLineEnds(std::wstring_view text) {
-  std::wstring out;
+WString ToTextModeLineEnds(std::wstring_view text) {
+  WString out;
   out.reserve(text.size() + 8);
   for (wchar_t c : text) {
     if (c == L'\n') out.push_back(L'\r');

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
@@ -14,12 +15,12 @@ std::string Decimal(long long value);
 /// The same for an unsigned value.
 std::string DecimalUnsigned(unsigned long long value);
 /// The same as wide text.
-std::wstring DecimalWide(long long value);
+WString DecimalWide(long long value);
 
 /// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
 std::string ToTextModeLineEnds(std::string_view text);
 /// The same for wide text.
-std::wstring ToTextModeLineEnds(std::wstring_view text);
+WString ToTextModeLineEnds(std::wstring_view text);
 
 }  // namespace cobalt_util
 

@@ -2,13 +2,14 @@
 #include "src/main/cpp/util/portable/utf8.h"
 
 #include <iterator>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendWide(char32_t cp, std::wstring* out) {
+void AppendWide(char32_t cp, WString* out) {
   if constexpr (sizeof(wchar_t) == 2) {
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -24,8 +25,8 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::wstring Utf8ToWide(std::string_view utf8) {
-  std::wstring out;
+WString Utf8ToWide(std::string_view utf8) {
+  WString out;
   out.reserve(utf8.size());
   size_t i = 0;
   const size_t n = utf8.size();

@@ -5,11 +5,12 @@
 
 #include <string>
 #include <string_view>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 
 /// Decodes UTF-8; each malformed sequence becomes U+FFFD.
-std::wstring Utf8ToWide(std::string_view utf8);
+WString Utf8ToWide(std::string_view utf8);
 
 /// Encodes wide text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string WideToUtf8(std::wstring_view wide);

@@ -2,12 +2,13 @@
 #include "src/main/cpp/util/portable/utf8.h"
 
 #include <gtest/gtest.h>
+#include "src/main/cpp/util/portable/wide_string.h"
 
 namespace cobalt_util {
 namespace {
 
 TEST(Utf8, RoundTripsEveryPlane) {
-  const std::wstring text = L"a\u00e9\u4e2d\U0001F600z";
+  const WString text = L"a\u00e9\u4e2d\U0001F600z";
   const std::string utf8 = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80z";
   EXPECT_EQ(WideToUtf8(text), utf8);
   EXPECT_EQ(Utf8ToWide(utf8), text);
@@ -19,10 +20,10 @@ TEST(Utf8, EachEndOfEachSequenceLength) {
   // surrogates, and each end of both surrogate halves (U+10000 is D800 DC00,
   // U+103FF D800 DFFF, U+10FC00 DBFF DC00, U+10FFFF DBFF DFFF in UTF-16).
   const struct {
-    std::wstring wide;
+    WString wide;
     std::string utf8;
   } cases[] = {
-      {std::wstring(1, L'\0'), std::string(1, '\0')},
+      {WString(1, L'\0'), std::string(1, '\0')},
       {L"\x7F", "\x7F"},
       {L"\x80", "\xC2\x80"},
       {L"\x7FF", "\xDF\xBF"},
@@ -50,7 +51,7 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
   // each byte left over; the sequences just past each end among them.
   const struct {
     std::string in;
-    std::wstring out;
+    WString out;
   } cases[] = {
       {"\xFF", L"\uFFFD"},
       {"a\xC3", L"a\uFFFD"},
@@ -78,7 +79,7 @@ TEST(Utf8, OnlyAHighThenALowSurrogateMakeAPair) {
   if (sizeof(wchar_t) != 2) GTEST_SKIP() << "wide text is UTF-32 here";
   const std::string replacement = "\xEF\xBF\xBD";
   const struct {
-    std::wstring wide;
+    WString wide;
     std::string utf8;
   } cases[] = {
       {L"\xD800\xD800\xDC00", replacement + "\xF0\x90\x80\x80"},
@@ -96,9 +97,9 @@ TEST(Utf8, OnlyAHighThenALowSurrogateMakeAPair) {
 }
 
 TEST(Utf8, LoneSurrogatesAreReplaced) {
-  EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x"), "\xEF\xBF\xBDx");
-  EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xDC00))), "\xEF\xBF\xBD");
-  EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xDFFF))), "\xEF\xBF\xBD");
+  EXPECT_EQ(WideToUtf8(WString(1, static_cast<wchar_t>(0xD800)) + L"x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(WideToUtf8(WString(1, static_cast<wchar_t>(0xDC00))), "\xEF\xBF\xBD");
+  EXPECT_EQ(WideToUtf8(WString(1, static_cast<wchar_t>(0xDFFF))), "\xEF\xBF\xBD");
 }
 
 TEST(Utf8, ValidUtf8) {
@@ -112,7 +113,7 @@ TEST(Utf8, ValidUtf8) {
 
 TEST(Utf8, TextModeLineEnds) {
   EXPECT_EQ(ToTextModeLineEnds(std::string("a\nb\r\n")), "a\r\nb\r\r\n");
-  EXPECT_EQ(ToTextModeLineEnds(std::wstring(L"\n")), L"\r\n");
+  EXPECT_EQ(ToTextModeLineEnds(WString(L"\n")), L"\r\n");
 }
 
 }  // namespace
