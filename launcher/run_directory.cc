@@ -17,17 +17,12 @@ namespace {
 
 constexpr int kRunNameLength = 10;
 
-struct EntryList : cobalt_util::DirectoryEntryConsumerW {
-  void OnEntry(const WString& path, bool is_directory) override {
-    entries.emplace_back(path, is_directory);
-  }
-  std::vector<std::pair<WString, bool>> entries;
-};
-
-std::vector<std::pair<WString, bool>> EntriesOf(const WString& dir) {
-  EntryList list;
-  cobalt_util::ForEachDirectoryEntryW(dir, &list);
-  return std::move(list.entries);
+// The entries of `dir` (nothing if it cannot be listed), by their paths.
+std::vector<cobalt_util::DirectoryEntryW> EntriesOf(const WString& dir) {
+  std::vector<cobalt_util::DirectoryEntryW> entries;
+  cobalt_util::ListDirectoryW(dir, &entries);
+  for (cobalt_util::DirectoryEntryW& entry : entries) entry.name = dir + L"\\" + entry.name;
+  return entries;
 }
 
 bool EndsWith(const WString& text, const WString& suffix) {
@@ -73,8 +68,9 @@ void RemoveEntry(const WString& path, Owner owner) {
 // Removes `dir` and everything below it: plain directories are emptied and
 // removed, every other entry goes through RemoveEntry.
 void RemoveTree(const WString& dir, Owner owner) {
-  for (const auto& [path, is_directory] : EntriesOf(dir)) {
-    if (is_directory) {
+  for (const cobalt_util::DirectoryEntryW& entry : EntriesOf(dir)) {
+    const WString& path = entry.name;
+    if (entry.IsPlainDirectory()) {
       RemoveTree(path, owner);
     } else {
       RemoveEntry(path, owner);
@@ -128,8 +124,9 @@ void RunDirectory::Reset() {
 
 void SweepEndedRuns(const WString& base) {
   if (!IsExistingDirectory(base)) return;
-  for (const auto& [path, is_directory] : EntriesOf(base)) {
-    if (!is_directory) {
+  for (const cobalt_util::DirectoryEntryW& entry : EntriesOf(base)) {
+    const WString& path = entry.name;
+    if (!entry.IsPlainDirectory()) {
       if (EndsWith(path, kRunLockSuffix)) {
         // A lock can be deleted only once its run has ended; its directory,
         // if any, is then removed with it.

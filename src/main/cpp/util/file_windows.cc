@@ -1,12 +1,14 @@
 #include "src/main/cpp/util/file_windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 
+#include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/file_windows_testing.h"
 #include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/portable/name_index.h"
-#include "src/main/cpp/util/logging.h"
+#include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
@@ -43,8 +45,10 @@ WString CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory) {
       },
       &dir);
   if (!ok) {
-    LogEntry(MessageLevel::kFatal, 36) << "GetCurrentDirectoryW failed (error "
-                                       << static_cast<uint32_t>(::GetLastError()) << ")";
+    // Every path the launcher makes absolute depends on it.
+    WriteStdTextUtf8(StdStream::kError,
+                     "FATAL: GetCurrentDirectoryW failed (error " + DecimalUnsigned(::GetLastError()) + ")\n");
+    std::exit(36);
   }
   return LowercaseAscii(std::move(dir));
 }
@@ -94,8 +98,8 @@ bool MakeDirectoriesW(const WString& path) {
   WString abs;
   std::string error;
   if (!MakeAbsoluteWindowsPath(path, &abs, &error)) {
-    LogEntry(MessageLevel::kFatal, 36)
-        << "MakeDirectoriesW(" << WideToUtf8(path) << "): " << error;
+    ::SetLastError(ERROR_BAD_PATHNAME);
+    return false;
   }
   if (IsRootPathW(abs)) return true;
   {
@@ -110,45 +114,19 @@ bool MakeDirectoriesW(const WString& path) {
     }
   }
   const WString parent = SplitDirAndBaseW(abs).first;
-  if (parent.empty()) {
-    LogEntry(MessageLevel::kFatal, 36) << "MakeDirectoriesW(" << WideToUtf8(abs)
-                                       << ") could not find dirname: " << LastErrorText();
-  }
-  if (!MakeDirectoriesW(parent)) return false;
+  if (parent.empty() || !MakeDirectoriesW(parent)) return false;
   return ::CreateDirectoryW(abs.c_str(), nullptr) == TRUE;
 }
 
-void ForEachDirectoryEntryW(const WString& path, DirectoryEntryConsumerW* consumer) {
-  if (path.empty() || IsNullDevicePath(path.c_str())) return;
-  WString dir;
-  std::string error;
-  if (!AsWindowsPath(path, &dir, &error)) {
-    LogEntry(MessageLevel::kFatal, 36) << "ForEachDirectoryEntryW(" << WideToUtf8(path)
-                                       << "): AsWindowsPath failed: " << error;
-  }
-  if (!HasNamespacePrefix(dir)) dir.insert(0, L"\\\\?\\");
-  dir.push_back(L'\\');
-  WIN32_FIND_DATAW data;
-  ScopedFindHandle search(::FindFirstFileW((dir + L"*").c_str(), &data));
-  if (!search.valid()) return;
-  do {
-    const WString name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const bool is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                              (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    consumer->OnEntry((dir + name).substr(4), is_directory);
-  } while (::FindNextFileW(search.get(), &data));
-}
-
-bool ListDirectoryW(const WString& path, std::vector<std::pair<WString, bool>>* entries) {
+bool ListDirectoryW(const WString& path, std::vector<DirectoryEntryW>* entries) {
   WIN32_FIND_DATAW data;
   ScopedFindHandle search(::FindFirstFileExW(WithNamespacePrefix(path + L"\\*").c_str(), FindExInfoBasic, &data,
                                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!search.valid()) return false;
   do {
-    const WString name = data.cFileName;
+    const std::wstring_view name = data.cFileName;
     if (name == L"." || name == L"..") continue;
-    entries->emplace_back(name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    entries->push_back(DirectoryEntryW{WString(name), data.dwFileAttributes});
   } while (::FindNextFileW(search.get(), &data));
   return true;
 }
@@ -174,7 +152,7 @@ std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths) {
     members[number].push_back(i);
   }
   for (size_t p = 0; p < parents.size(); ++p) {
-    std::vector<std::pair<WString, bool>> names;
+    std::vector<DirectoryEntryW> names;
     NameIndex listed;
     if (members[p].size() >= kListFrom) {
       if (!ListDirectoryW(parents[p], &names)) {
@@ -184,30 +162,17 @@ std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths) {
       }
       listed = NameIndex(names.size());
       for (size_t n = 0; n < names.size(); ++n) {
-        names[n].first = LowercaseAscii(std::move(names[n].first));
-        listed.Add(names[n].first, n);
+        names[n].name = LowercaseAscii(std::move(names[n].name));
+        listed.Add(names[n].name, n);
       }
     }
     // A name the listing lacks is asked for alone.
     for (size_t i : members[p]) {
       const size_t n = listed.Find(SplitDirAndBaseW(paths[i]).second);
-      result[i] = n != NameIndex::kNone ? names[n].second : IsDirectoryAlone(paths[i]);
+      result[i] = n != NameIndex::kNone ? names[n].IsDirectory() : IsDirectoryAlone(paths[i]);
     }
   }
   return result;
-}
-
-void DirectoryTreeWalkerW::OnEntry(const WString& path, bool is_directory) {
-  if (is_directory) {
-    walk_(path, this);
-  } else {
-    files_->push_back(path);
-  }
-}
-
-void CollectFilesUnderW(const WString& path, std::vector<WString>* files) {
-  DirectoryTreeWalkerW walker(files, &ForEachDirectoryEntryW);
-  ForEachDirectoryEntryW(path, &walker);
 }
 
 }  // namespace cobalt_util

@@ -4,6 +4,7 @@
 #ifndef COBALT_UTIL_FILE_WINDOWS_H_
 #define COBALT_UTIL_FILE_WINDOWS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,43 +36,27 @@ bool MakeDirectoriesW(const WString& path);
 /// Creates the directory at `path` (absolute), which must not exist yet.
 bool MakeNewDirectoryW(const WString& path);
 
-/// Receives the entries of a directory.
-class DirectoryEntryConsumerW {
- public:
-  virtual ~DirectoryEntryConsumerW() = default;
-  /// One entry: its full path, and whether it is a plain directory.
-  virtual void OnEntry(const WString& path, bool is_directory) = 0;
+/// One entry of a directory listing.
+struct DirectoryEntryW {
+  WString name;
+  uint32_t attributes = 0;  // FILE_ATTRIBUTE_* bits
+  /// A directory, or a junction or link to one (what a reader of files
+  /// through it sees).
+  bool IsDirectory() const { return (attributes & kAttributeDirectory) != 0; }
+  /// A directory that is no junction or link: what removing a tree enters.
+  bool IsPlainDirectory() const { return IsDirectory() && (attributes & kAttributeReparsePoint) == 0; }
+  static constexpr uint32_t kAttributeDirectory = 0x10;     // FILE_ATTRIBUTE_DIRECTORY
+  static constexpr uint32_t kAttributeReparsePoint = 0x400;  // FILE_ATTRIBUTE_REPARSE_POINT
 };
 
-/// Reports every entry of the directory but "." and ".." to `consumer`.
-void ForEachDirectoryEntryW(const WString& path, DirectoryEntryConsumerW* consumer);
-
-/// The names in the directory at `path` (absolute), "." and ".." left out,
-/// each with whether it is a directory or a link to one; false if it cannot
-/// be listed.
-bool ListDirectoryW(const WString& path, std::vector<std::pair<WString, bool>>* entries);
+/// Appends the entries of the directory at `path` (absolute), "." and ".."
+/// left out; false, with GetLastError() telling why, if it cannot be listed.
+bool ListDirectoryW(const WString& path, std::vector<DirectoryEntryW>* entries);
 
 /// For each of `paths` (absolute, lowercased), whether it names an existing
 /// directory. Paths that share a parent are answered from one listing of it
 /// (names compared in ASCII lower case), the others each by itself.
 std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths);
-
-/// Collects the non-directories (junctions included) below a directory.
-class DirectoryTreeWalkerW : public DirectoryEntryConsumerW {
- public:
-  using WalkFunction = void (*)(const WString&, DirectoryEntryConsumerW*);
-  DirectoryTreeWalkerW(std::vector<WString>* files, WalkFunction walk)
-      : files_(files), walk_(walk) {}
-  /// Descends into plain directories, appends everything else.
-  void OnEntry(const WString& path, bool is_directory) override;
-
- private:
-  std::vector<WString>* files_;
-  WalkFunction walk_;
-};
-
-/// Appends every non-directory and reparse point below `path` to `files`.
-void CollectFilesUnderW(const WString& path, std::vector<WString>* files);
 
 }  // namespace cobalt_util
 
