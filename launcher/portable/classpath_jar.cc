@@ -21,15 +21,14 @@ void MakeCrcTable(uint32_t (&table)[256]) {
   }
 }
 
-void Put16(std::string* out, uint32_t v) {
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>((v >> 8) & 0xFF));
+// Little-endian fields, written into a header of fixed size.
+unsigned char* Put16(unsigned char* at, uint32_t v) {
+  at[0] = static_cast<unsigned char>(v);
+  at[1] = static_cast<unsigned char>(v >> 8);
+  return at + 2;
 }
 
-void Put32(std::string* out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+unsigned char* Put32(unsigned char* at, uint32_t v) { return Put16(Put16(at, v & 0xFFFF), v >> 16); }
 
 constexpr char kManifestName[] = "META-INF/MANIFEST.MF";
 constexpr uint32_t kVersionStored = 10;   // 1.0: stored entries only
@@ -37,17 +36,21 @@ constexpr uint32_t kMadeByDos20 = 20;     // MS-DOS attributes, version 2.0
 constexpr uint32_t kDate1980 = (0 << 9) | (1 << 5) | 1;  // 1980-01-01, time 00:00
 
 // The fields a local header and its central directory record share.
-void PutEntryFields(std::string* out, uint32_t crc, uint32_t size) {
-  Put16(out, kVersionStored);
-  Put16(out, 0);  // flags
-  Put16(out, 0);  // method: stored
-  Put16(out, 0);  // time
-  Put16(out, kDate1980);
-  Put32(out, crc);
-  Put32(out, size);  // compressed
-  Put32(out, size);  // uncompressed
-  Put16(out, sizeof(kManifestName) - 1);
-  Put16(out, 0);  // extra field
+unsigned char* PutEntryFields(unsigned char* at, uint32_t crc, uint32_t size) {
+  at = Put16(at, kVersionStored);
+  at = Put16(at, 0);  // flags
+  at = Put16(at, 0);  // method: stored
+  at = Put16(at, 0);  // time
+  at = Put16(at, kDate1980);
+  at = Put32(at, crc);
+  at = Put32(at, size);  // compressed
+  at = Put32(at, size);  // uncompressed
+  at = Put16(at, sizeof(kManifestName) - 1);
+  return Put16(at, 0);  // extra field
+}
+
+void Append(std::string* out, const unsigned char* from, const unsigned char* to) {
+  out->append(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
 }
 
 }  // namespace
@@ -114,7 +117,8 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WS
       return plan;
     }
     if (e.is_directory) encoded += encoded.empty() ? "./" : "/";
-    plan.class_path_text += " " + encoded;
+    plan.class_path_text += ' ';
+    plan.class_path_text += encoded;
   }
   return plan;
 }
@@ -145,7 +149,7 @@ std::string ManifestFileBytes(const std::string& class_path_text) {
   std::string out = "Manifest-Version: 1.0\r\n";
   for (size_t at = 0; at < class_path_text.size(); at += 71) {
     if (at > 0) out.push_back(' ');
-    out += class_path_text.substr(at, 71);
+    out.append(class_path_text, at, 71);
     out += "\r\n";
   }
   return out;
@@ -162,32 +166,32 @@ uint32_t Crc32(const std::string& bytes) {
 std::string ClasspathJarBytes(const std::string& manifest) {
   const uint32_t crc = Crc32(manifest);
   const uint32_t size = static_cast<uint32_t>(manifest.size());
+  const size_t name_size = sizeof(kManifestName) - 1;
+  unsigned char header[46];
   std::string out;
-  Put32(&out, 0x04034b50);  // local file header
-  PutEntryFields(&out, crc, size);
+  out.reserve(30 + name_size + manifest.size() + 46 + name_size + 22);
+  Append(&out, header, PutEntryFields(Put32(header, 0x04034b50), crc, size));  // local file header
   out += kManifestName;
   out += manifest;
 
   const uint32_t directory_offset = static_cast<uint32_t>(out.size());
-  Put32(&out, 0x02014b50);  // central directory record
-  Put16(&out, kMadeByDos20);
-  PutEntryFields(&out, crc, size);
-  Put16(&out, 0);  // comment
-  Put16(&out, 0);  // disk
-  Put16(&out, 0);  // internal attributes
-  Put32(&out, 0);  // external attributes
-  Put32(&out, 0);  // offset of the local header
+  unsigned char* at = PutEntryFields(Put16(Put32(header, 0x02014b50), kMadeByDos20), crc, size);  // central directory
+  at = Put16(at, 0);  // comment
+  at = Put16(at, 0);  // disk
+  at = Put16(at, 0);  // internal attributes
+  at = Put32(at, 0);  // external attributes
+  Append(&out, header, Put32(at, 0));  // offset of the local header
   out += kManifestName;
   const uint32_t directory_size = static_cast<uint32_t>(out.size()) - directory_offset;
 
-  Put32(&out, 0x06054b50);  // end of central directory
-  Put16(&out, 0);           // this disk
-  Put16(&out, 0);           // the directory's disk
-  Put16(&out, 1);           // records on this disk
-  Put16(&out, 1);           // records in all
-  Put32(&out, directory_size);
-  Put32(&out, directory_offset);
-  Put16(&out, 0);  // comment
+  at = Put32(header, 0x06054b50);  // end of central directory
+  at = Put16(at, 0);               // this disk
+  at = Put16(at, 0);               // the directory's disk
+  at = Put16(at, 1);               // records on this disk
+  at = Put16(at, 1);               // records in all
+  at = Put32(at, directory_size);
+  at = Put32(at, directory_offset);
+  Append(&out, header, Put16(at, 0));  // comment
   return out;
 }
 
