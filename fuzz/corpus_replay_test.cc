@@ -6,9 +6,10 @@
 
 #include "fuzz/properties.h"
 #include "test/harness.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::fuzz {
+using cobalt_util::String;
 using cobalt_util::WString;
 namespace {
 
@@ -18,7 +19,7 @@ TEST(FuzzCorpus, EverySeedKeepsItsProperties) {
   for (const Target& target : kTargets) {
     const WString dir = root + L"\\" + testing::FromUtf8(target.name);
     for (const WString& name : testing::ListDirectory(dir)) {
-      const std::string bytes = testing::ReadFileBytes(dir + L"\\" + name);
+      const String bytes = testing::ReadFileBytes(dir + L"\\" + name);
       target.check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       ++seeds;
     }

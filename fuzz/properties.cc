@@ -22,9 +22,10 @@
 #include "test/zip_reader.h"
 #include "tools/launchdata/launchdata_lib.h"
 #include "src/main/cpp/util/portable/text.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::fuzz {
+using cobalt_util::String;
 using cobalt_util::WString;
 namespace {
 
@@ -76,14 +77,14 @@ class FixedDirectory : public cobalt_util::WorkingDirectory {
   WString Get() const override { return L"c:\\work"; }
 };
 
-std::string Identity(const std::string& s) { return s; }
+String Identity(const String& s) { return s; }
 
 // An escaped MANIFEST path as its reader must give it: each "\\" followed by
 // one of `escapes` stands for the character it names.
-std::string Unescaped(const std::string& text, const std::string& escapes) {
-  std::string out;
+String Unescaped(const String& text, const String& escapes) {
+  String out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && escapes.find(text[i + 1]) != std::string::npos) {
+    if (text[i] == '\\' && i + 1 < text.size() && escapes.find(text[i + 1]) != String::npos) {
       out += text[i + 1] == 'n' ? '\n' : text[i + 1] == 'b' ? '\\' : ' ';
       ++i;
     } else {
@@ -104,7 +105,7 @@ void CheckLaunchData(const uint8_t* data, size_t size) {
     return;
   }
   // What was read is written back the same way.
-  const std::string again = "MZ" + launchdata::EncodeLaunchData(entries, 2);
+  const String again = "MZ" + launchdata::EncodeLaunchData(entries, 2);
   MemoryFile copy(reinterpret_cast<const uint8_t*>(again.data()), again.size());
   std::vector<launchdata::Entry> reread;
   Require(launchdata::DecodeLaunchData(&copy, &reread, &error), "a written block reads back");
@@ -112,34 +113,34 @@ void CheckLaunchData(const uint8_t* data, size_t size) {
 }
 
 void CheckManifest(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const String bytes(reinterpret_cast<const char*>(data), size);
   // Both block classifiers (SSE2, and ARM64's) see every 16 bytes alike.
-  const std::string padded = bytes + std::string(16, '\n');
+  const String padded = bytes + String(16, '\n');
   for (size_t at = 0; at < size; ++at) {
     Require(launcher::ClassifyBlock(padded.data() + at) == launcher::ClassifyBlockWithoutSse2(padded.data() + at),
             "the classifiers agree");
   }
   launcher::RunfileMap map;
-  std::string bad_line;
+  String bad_line;
   const bool ok = map.Load(bytes, Identity, size * 0x9e3779b97f4a7c15ull, &bad_line);
   // The reference: lines read in text mode, the first space splits; a line
   // that starts with a space and holds another is escaped, and that one
   // splits.
-  std::map<std::string, std::pair<std::string, std::string>> first;  // path -> real path, line
+  std::map<String, std::pair<String, String>> first;  // path -> real path, line
   size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte-order mark
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
-    const bool has_lf = end != std::string::npos;
+    const bool has_lf = end != String::npos;
     if (!has_lf) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
+    String line = bytes.substr(start, end - start);
     if (has_lf && !line.empty() && line.back() == '\r') line.pop_back();
     const size_t space = line.find(' ');
-    if (line.empty() || space == std::string::npos || line.find('\0') != std::string::npos) {
+    if (line.empty() || space == String::npos || line.find('\0') != String::npos) {
       Require(!ok && bad_line == line, "the first bad line is reported");
       return;
     }
-    const size_t separator = space == 0 ? line.find(' ', 1) : std::string::npos;
-    if (separator != std::string::npos) {
+    const size_t separator = space == 0 ? line.find(' ', 1) : String::npos;
+    if (separator != String::npos) {
       first.emplace(Unescaped(line.substr(1, separator - 1), "snb"),
                     std::make_pair(Unescaped(line.substr(separator + 1), "nb"), line));
     } else {
@@ -161,7 +162,7 @@ void CheckPaths(const uint8_t* data, size_t size) {
   const WString path = WideOf(data, size);
   const FixedDirectory cwd;
   WString result;
-  std::string error;
+  String error;
   const WString simple = cobalt_util::SimplifyPathW(path);
   const bool drive_path = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/') &&
                           ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z');
@@ -194,7 +195,7 @@ void CheckPaths(const uint8_t* data, size_t size) {
 
 // A clean path on drive c: spelled by the input: each byte a letter of "ab"
 // or a separator.
-WString CleanPathOf(const std::string& bytes) {
+WString CleanPathOf(const String& bytes) {
   WString path = L"c:";
   for (unsigned char b : bytes) {
     const wchar_t c = L"ab\\"[b % 3];
@@ -216,10 +217,10 @@ void CheckRelativePath(const uint8_t* data, size_t size) {
   if (path == base && r == launcher::RelativePathResult::kOk) Require(result.empty(), "a path from itself is empty");
 
   // For clean paths on one drive, the relative path leads from base to path.
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const String bytes(reinterpret_cast<const char*>(data), size);
   const size_t half = bytes.find('\n');
   const WString to = CleanPathOf(bytes.substr(0, half));
-  const WString from = CleanPathOf(half == std::string::npos ? std::string() : bytes.substr(half + 1));
+  const WString from = CleanPathOf(half == String::npos ? String() : bytes.substr(half + 1));
   Require(launcher::RelativePathFrom(to, from, &result) == launcher::RelativePathResult::kOk,
           "one drive: a relative path exists");
   const WString joined = result.empty() ? from : from + (from.back() == L'\\' ? L"" : L"\\") + result;
@@ -321,13 +322,13 @@ void CheckClassPath(const uint8_t* data, size_t size) {
     for (size_t j = 0; j < k; ++j) Require(plan.junctions[j].target != plan.junctions[k].target, "one junction a directory");
     Require(plan.junctions[k].target[0] != L'c', "junctions lead to other drives only");
   }
-  const std::string text = plan.class_path_text;
+  const String text = plan.class_path_text;
   Require(text.compare(0, 11, "Class-Path:") == 0, "the attribute's name first");
   if (plan.error == launcher::ClassPathPlanError::kNone) {
-    std::vector<std::string> urls;
-    for (size_t at = text.find(' '); at != std::string::npos;) {
+    std::vector<String> urls;
+    for (size_t at = text.find(' '); at != String::npos;) {
       const size_t next = text.find(' ', at + 1);
-      urls.push_back(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+      urls.push_back(text.substr(at + 1, next == String::npos ? String::npos : next - at - 1));
       at = next;
     }
     Require(urls.size() == entries.size(), "one URL an entry");
@@ -343,14 +344,14 @@ void CheckClassPath(const uint8_t* data, size_t size) {
       }
     }
   }
-  const std::string manifest = launcher::ManifestFileBytes(text);
+  const String manifest = launcher::ManifestFileBytes(text);
   Require(manifest.compare(0, 23, "Manifest-Version: 1.0\r\n") == 0, "the version line first");
-  std::string joined;
+  String joined;
   size_t start = 23;
   while (start < manifest.size()) {
     const size_t end = manifest.find("\r\n", start);
-    Require(end != std::string::npos, "every line ends with CR LF");
-    const std::string line = manifest.substr(start, end - start);
+    Require(end != String::npos, "every line ends with CR LF");
+    const String line = manifest.substr(start, end - start);
     Require(!line.empty() && line.size() <= 72, "lines of 1 to 72 bytes");
     joined += start == 23 ? line : line.substr(1);
     if (start != 23) Require(line[0] == ' ', "continuation lines start with a space");
@@ -359,9 +360,9 @@ void CheckClassPath(const uint8_t* data, size_t size) {
   Require(joined == text, "joined lines give the Class-Path text back");
 
   // Any bytes at all go into the archive and come back out exactly.
-  for (const std::string& content : {manifest, std::string(reinterpret_cast<const char*>(data), size)}) {
+  for (const String& content : {manifest, String(reinterpret_cast<const char*>(data), size)}) {
     std::string name, read, problem;
-    Require(testing::ReadSingleEntryZip(launcher::ClasspathJarBytes(content), &name, &read, &problem),
+    Require(testing::ReadSingleEntryZip(std::string(launcher::ClasspathJarBytes(content)), &name, &read, &problem),
             "the archive reads back");
     Require(name == "META-INF/MANIFEST.MF" && read == content, "with exactly the manifest in it");
   }

@@ -7,7 +7,7 @@
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // itself. A script that cannot be read is left to bash to report.
 BashScriptStart HowToStart(const WString& script) {
   WString absolute;
-  std::string error;
+  String error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(script, &absolute, &error)) return BashScriptStart::kByName;
   const cobalt_util::ScopedFileHandle file = cobalt_util::OpenForReading(absolute);
   char head[2] = {};

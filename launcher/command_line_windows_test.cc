@@ -6,7 +6,7 @@
 #include "test/shell_rules.h"
 
 #include <shellapi.h>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {

@@ -12,7 +12,7 @@
 #include "launcher/python_launcher.h"
 #include "launcher/windowed.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {

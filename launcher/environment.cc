@@ -4,7 +4,7 @@
 #include "launcher/portable/path_util.h"
 #include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

@@ -3,7 +3,7 @@
 #define WHARF_LAUNCHER_ENVIRONMENT_H_
 
 #include <string>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

@@ -1,7 +1,7 @@
 #include "launcher/environment.h"
 
 #include <gtest/gtest.h>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {

@@ -5,14 +5,14 @@
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 
 WString AbsolutePathOrExit(const WString& path) {
   const WString input = path.c_str();  // up to the first NUL
   WString result;
-  std::string error;
+  String error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(input, &result, &error)) {
     FatalLauncherError("Couldn't convert %s to absolute Windows path: %hs", input.c_str(),
                        error.c_str());
@@ -30,7 +30,7 @@ bool IsDirectoryAttributes(DWORD attrs) {
 // The attributes of a path with no Windows form are those of nothing.
 DWORD QuietAttributes(const WString& path) {
   WString absolute;
-  std::string error;
+  String error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return INVALID_FILE_ATTRIBUTES;
   return ::GetFileAttributesW(absolute.c_str());
 }
@@ -72,12 +72,12 @@ WString ExecutableLongPathWith(const WString& path, GetLongPathFn get_long_path)
   return cobalt_util::SkipNamespacePrefix(long_path.c_str());
 }
 
-void ReportUnnormalizedPath(const WString& path, const std::string& error) {
+void ReportUnnormalizedPath(const WString& path, const String& error) {
   ReportLauncherError("Failed to normalize %s: %hs", path.c_str(), error.c_str());
 }
 
 bool LowercaseWindowsPath(const WString& path, WString* result) {
-  std::string error;
+  String error;
   if (!cobalt_util::AsWindowsPath(path, result, &error)) {
     ReportUnnormalizedPath(path, error);
     return false;

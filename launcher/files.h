@@ -7,7 +7,7 @@
 #include <string>
 
 #include "launcher/portable/path_util.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 
@@ -35,7 +35,7 @@ WString ExecutableLongPath(const WString& path);
 /// false after ReportUnnormalizedPath.
 bool LowercaseWindowsPath(const WString& path, WString* result);
 /// Reports that `path` has no Windows form, and why (`error`).
-void ReportUnnormalizedPath(const WString& path, const std::string& error);
+void ReportUnnormalizedPath(const WString& path, const String& error);
 /// Reports why RelativePathFrom failed; nothing for kOk.
 void ReportRelativePathFailure(RelativePathResult result, const WString& path,
                                const WString& base);

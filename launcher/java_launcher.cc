@@ -14,7 +14,7 @@
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -72,7 +72,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
   for (size_t i = 0; i < entries.size(); ++i) entries[i].is_directory = directories[i];
 
   if (!run_dir_.Make(base)) {
-    const std::string reason = DescribeLastWindowsError();
+    const String reason = DescribeLastWindowsError();
     FatalLauncherError("Couldn't create classpath jar: %s\nReason: %hs", (base + L"\\" + kJarName).c_str(),
                        reason.c_str());
   }
@@ -102,7 +102,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
   const WString jar = run_dir_.path() + L"\\" + kJarName;
   if (!cobalt_util::WriteFileWhole(AbsolutePathOrExit(jar),
                                    ClasspathJarBytes(ManifestFileBytes(plan.class_path_text)))) {
-    const std::string reason = DescribeLastWindowsError();
+    const String reason = DescribeLastWindowsError();
     FatalLauncherError("Couldn't create classpath jar: %s\nReason: %hs", jar.c_str(), reason.c_str());
   }
   EndIfInterrupted();

@@ -10,7 +10,7 @@
 #include "launcher/run_directory.h"
 #include "launcher/portable/java_args.h"
 #include "launcher/launcher.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

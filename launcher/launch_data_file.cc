@@ -5,7 +5,7 @@
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/portable/utf8.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -15,7 +15,7 @@ class MapSink : public LaunchEntrySink {
   explicit MapSink(LaunchInfoMap* map) : map_(map) {}
   bool Contains(std::string_view key) const override { return map_->contains(key); }
   void Add(std::string_view key, std::string_view value) override {
-    map_->emplace(std::string(key), cobalt_util::Utf8ToWide(value));
+    map_->emplace(String(key), cobalt_util::Utf8ToWide(value));
   }
 
  private:
@@ -40,7 +40,7 @@ LaunchInfoMap::const_iterator LaunchInfoMap::find(std::string_view key) const {
   return it;
 }
 
-void LaunchInfoMap::emplace(std::string key, WString value) {
+void LaunchInfoMap::emplace(String key, WString value) {
   if (!contains(key)) entries_.emplace_back(std::move(key), std::move(value));
 }
 
@@ -53,7 +53,7 @@ bool LoadLaunchData(const WString& path, LaunchInfoMap* map) {
     return Report(error);
   }
   cobalt_util::WindowsFile reader(std::move(file));
-  std::string block;
+  String block;
   if (!ReadLaunchBlock(&reader, &block, &error)) return Report(error);
   MapSink sink(map);
   return ParseLaunchEntries(block.data(), block.size(), &sink, &error) || Report(error);

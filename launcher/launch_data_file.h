@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 
@@ -17,7 +17,7 @@ namespace wharf::launcher {
 /// they were added.
 class LaunchInfoMap {
  public:
-  using value_type = std::pair<std::string, WString>;
+  using value_type = std::pair<String, WString>;
   using const_iterator = std::vector<value_type>::const_iterator;
 
   LaunchInfoMap() = default;
@@ -28,7 +28,7 @@ class LaunchInfoMap {
   const_iterator end() const { return entries_.end(); }
   bool contains(std::string_view key) const { return find(key) != end(); }
   /// Adds `key` unless it is there already (the value it has is kept).
-  void emplace(std::string key, WString value);
+  void emplace(String key, WString value);
 
  private:
   std::vector<value_type> entries_;

@@ -13,7 +13,7 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -33,7 +33,7 @@ bool ReadPathVariable(const wchar_t* name, WString* value) {
   return true;
 }
 
-std::string CanonicalUtf8(const std::string& bytes) {
+String CanonicalUtf8(const String& bytes) {
   return cobalt_util::WideToUtf8(cobalt_util::Utf8ToWide(bytes));
 }
 
@@ -128,7 +128,7 @@ void BinaryLauncherBase::LoadRunfileMap(const WString& absolute) {
   if (!manifest_bytes.Open(absolute)) {
     FatalLauncherError("Couldn't open MANIFEST file: %s", manifest_path.c_str());
   }
-  std::string bad_line;
+  String bad_line;
   if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
                         RandomHashKey(manifest_bytes.size()), &bad_line)) {
     FatalLauncherError("Wrong MANIFEST format at line: %s",
@@ -148,7 +148,7 @@ WString BinaryLauncherBase::Rlocation(const WString& path,
     lookup = path;
   }
   if (runfile_map.empty()) return runfiles_root + L"/" + lookup;
-  std::string key;
+  String key;
   std::string_view real_path;
   size_t line = 0;
   // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.

@@ -10,7 +10,7 @@
 #include "launcher/launch_data_file.h"
 #include "launcher/portable/runfile_map.h"
 #include "src/main/cpp/util/file_io.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

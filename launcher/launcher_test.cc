@@ -8,7 +8,7 @@
 #include "launcher/portable/runfile_map_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {

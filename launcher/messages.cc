@@ -7,7 +7,7 @@
 #include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -52,14 +52,14 @@ void ReportLauncherError(const char* format, ...) {
   va_end(args);
 }
 
-std::string DescribeLastWindowsError() {
+String DescribeLastWindowsError() {
   const DWORD code = ::GetLastError();
-  return code == 0 ? std::string() : cobalt_util::SystemErrorText(code);
+  return code == 0 ? String() : cobalt_util::SystemErrorText(code);
 }
 
 bool PrintToStdout(const WString& text) {
   if (cobalt_util::WriteStdText(cobalt_util::StdStream::kOutput, text)) return true;
-  const std::string reason = DescribeLastWindowsError();
+  const String reason = DescribeLastWindowsError();
   ReportLauncherError("Cannot write to standard output: %hs", reason.c_str());
   return false;
 }

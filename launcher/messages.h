@@ -3,7 +3,7 @@
 #define WHARF_LAUNCHER_MESSAGES_H_
 
 #include <string>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 
@@ -17,7 +17,7 @@ void RunFatalErrorCleanup();
 /// Prints "LAUNCHER ERROR: " and the message, then returns.
 void ReportLauncherError(const char* format, ...);
 /// "(error: CODE): " and the system text for GetLastError(); "" for 0.
-std::string DescribeLastWindowsError();
+String DescribeLastWindowsError();
 /// Writes text to standard output (UTF-8 to a pipe or file, UTF-16 to a
 /// console, "\n" as CR LF); false, after a message on standard error, if
 /// it could not all be written.

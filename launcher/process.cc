@@ -10,7 +10,7 @@
 #include "launcher/windowed.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -200,7 +200,7 @@ uint32_t StartChildAndWait(const WString& command_line, bool no_window) {
   if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, handed.inherit(), flags, nullptr, nullptr,
                         &startup.StartupInfo, &info)) {
     const DWORD code = ::GetLastError();
-    const std::string reason = DescribeLastWindowsError();
+    const String reason = DescribeLastWindowsError();
     ReportLauncherError("Cannot launch process: %s\nReason: %hs", command_line.c_str(),
                         reason.c_str());
     return code;
@@ -222,7 +222,7 @@ uint32_t StartChildAndWait(const WString& command_line, bool no_window) {
   DWORD exit_code = 0;
   if (!::GetExitCodeProcess(process.get(), &exit_code)) {
     const DWORD code = ::GetLastError();
-    const std::string reason = DescribeLastWindowsError();
+    const String reason = DescribeLastWindowsError();
     ReportLauncherError("Cannot read the exit code of the child process: %hs", reason.c_str());
     return code;
   }

@@ -10,7 +10,7 @@
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -43,7 +43,7 @@ enum class Owner { kThisRun, kShared };
 
 // Reports that a junction or directory could not be removed, and why.
 void ReportFailedJunctionRemoval(DWORD error) {
-  const std::string reason = error == 0 ? std::string() : cobalt_util::SystemErrorText(error);
+  const String reason = error == 0 ? String() : cobalt_util::SystemErrorText(error);
   ReportLauncherError("Failed to delete junction directory: %hs", reason.c_str());
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "src/main/cpp/util/scoped_handle.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

@@ -5,7 +5,7 @@
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -15,7 +15,7 @@ using testing::PathExists;
 
 // What the code under test writes to standard error while `body` runs.
 template <typename Body>
-std::string StandardErrorOf(const testing::TempDir& tmp, Body body) {
+String StandardErrorOf(const testing::TempDir& tmp, Body body) {
   const WString path = tmp.path() + L"\\stderr";
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -24,7 +24,7 @@ std::string StandardErrorOf(const testing::TempDir& tmp, Body body) {
   body();
   SetStdHandle(STD_ERROR_HANDLE, saved);
   CloseHandle(file);
-  const std::string text = testing::ReadFileBytes(path);
+  const String text = testing::ReadFileBytes(path);
   DeleteFileW(path.c_str());
   return text;
 }
@@ -34,7 +34,7 @@ TEST(RunDirectory, MadeWithItsLockAndGoneWithItAfterAReset) {
   const WString base = tmp.path() + L"\\app.exe.j";
   for (bool explicit_reset : {true, false}) {
     WString dir;
-    const std::string err = StandardErrorOf(tmp, [&] {
+    const String err = StandardErrorOf(tmp, [&] {
       RunDirectory run;
       ASSERT_TRUE(run.Make(base));
       dir = run.path();

@@ -4,7 +4,7 @@
 #define WHARF_LAUNCHER_WINDOWED_H_
 
 #include <string>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

@@ -5,7 +5,7 @@
 #include "launcher/messages.h"
 #include "launcher/windowed_testing.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {

@@ -1,18 +1,14 @@
 // The launcher is built without exceptions, and so are these replacements
-// of the C++ runtime's allocation operators and string instantiations,
-// which the runtime compiled with exceptions (they would bring the unwinder
+// of the C++ runtime's allocation operators, which the runtime compiled
+// with exceptions (they would bring the unwinder
 // and the exception runtime along): an allocation failure ends the launcher
 // with a "LAUNCHER ERROR: " line and status 1. Both toolchains build this;
 // their runtimes' other internals are in libstdcxx_support.cc (GCC's) and
 // libcxx_support.cc (clang's).
 #include <cstdlib>
 #include <new>
-#include <string>
 
 #include "launcher/messages.h"
-
-template class std::basic_string<char>;
-template class std::basic_string<wchar_t>;
 
 namespace {
 

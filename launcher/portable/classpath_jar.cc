@@ -6,7 +6,7 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -49,7 +49,7 @@ unsigned char* PutEntryFields(unsigned char* at, uint32_t crc, uint32_t size) {
   return Put16(at, 0);  // extra field
 }
 
-void Append(std::string* out, const unsigned char* from, const unsigned char* to) {
+void Append(String* out, const unsigned char* from, const unsigned char* to) {
   out->append(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
 }
 
@@ -110,7 +110,7 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WS
     // simplified, and its relative path from the jar's directory is clean but
     // for the "\\" that ends a path to an ancestor.
     if (!e.absolute || (!entry.empty() && entry.back() == L'\\')) entry = cobalt_util::SimplifyPathW(entry);
-    std::string encoded;
+    String encoded;
     if (!EncodeClassPathEntry(entry, &encoded)) {
       plan.error = ClassPathPlanError::kLoneSurrogate;
       plan.error_path = entry;
@@ -123,12 +123,12 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WS
   return plan;
 }
 
-bool EncodeClassPathEntry(const WString& entry, std::string* encoded) {
+bool EncodeClassPathEntry(const WString& entry, String* encoded) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string utf8;
+  String utf8;
   if (!cobalt_util::WideToUtf8Exact(entry, &utf8)) return false;
   // Bytes of non-ASCII characters are all 0x80 or more: percent-encoded below.
-  std::string out;
+  String out;
   for (unsigned char b : utf8) {
     if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
         b == '.' || b == '_' || b == '~') {
@@ -145,8 +145,8 @@ bool EncodeClassPathEntry(const WString& entry, std::string* encoded) {
   return true;
 }
 
-std::string ManifestFileBytes(const std::string& class_path_text) {
-  std::string out = "Manifest-Version: 1.0\r\n";
+String ManifestFileBytes(const String& class_path_text) {
+  String out = "Manifest-Version: 1.0\r\n";
   for (size_t at = 0; at < class_path_text.size(); at += 71) {
     if (at > 0) out.push_back(' ');
     out.append(class_path_text, at, 71);
@@ -155,7 +155,7 @@ std::string ManifestFileBytes(const std::string& class_path_text) {
   return out;
 }
 
-uint32_t Crc32(const std::string& bytes) {
+uint32_t Crc32(const String& bytes) {
   uint32_t table[256];
   MakeCrcTable(table);
   uint32_t c = 0xFFFFFFFFu;
@@ -163,12 +163,12 @@ uint32_t Crc32(const std::string& bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-std::string ClasspathJarBytes(const std::string& manifest) {
+String ClasspathJarBytes(const String& manifest) {
   const uint32_t crc = Crc32(manifest);
   const uint32_t size = static_cast<uint32_t>(manifest.size());
   const size_t name_size = sizeof(kManifestName) - 1;
   unsigned char header[46];
-  std::string out;
+  String out;
   out.reserve(30 + name_size + manifest.size() + 46 + name_size + 22);
   Append(&out, header, PutEntryFields(Put32(header, 0x04034b50), crc, size));  // local file header
   out += kManifestName;

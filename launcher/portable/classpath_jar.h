@@ -8,7 +8,7 @@
 
 #include "launcher/portable/path_util.h"
 #include "src/main/cpp/util/portable/path_windows.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 
@@ -30,7 +30,7 @@ struct ClassPathEntries {
   std::vector<WString> probes;
   /// The first absolute entry with no Windows form, and why; empty if none.
   WString error_path;
-  std::string error;
+  String error;
 };
 
 /// The entries of `class_path` (as resolved) for a jar in a run directory:
@@ -53,7 +53,7 @@ enum class ClassPathPlanError { kNone, kRelativePath, kLoneSurrogate };
 
 struct ClassPathPlan {
   /// "Class-Path:" and, for each entry, a space and its URL.
-  std::string class_path_text;
+  String class_path_text;
   /// One junction a directory on another drive than the jar's, numbered
   /// from 0 beside the jar in the order of first use.
   std::vector<PlannedJunction> junctions;
@@ -73,19 +73,19 @@ ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WS
 
 /// An entry as a Class-Path URL: unreserved ASCII kept, "\" as "/", all else
 /// percent-encoded UTF-8. False if the entry holds a lone surrogate.
-bool EncodeClassPathEntry(const WString& entry, std::string* encoded);
+bool EncodeClassPathEntry(const WString& entry, String* encoded);
 
 /// The manifest's bytes for a Class-Path text: "Manifest-Version: 1.0", then
 /// the text cut every 71 characters, continuation lines starting with a
 /// space, every line ended by CR LF.
-std::string ManifestFileBytes(const std::string& class_path_text);
+String ManifestFileBytes(const String& class_path_text);
 
 /// A ZIP archive holding only META-INF/MANIFEST.MF with `manifest`, stored
 /// uncompressed, dated 1980-01-01: the same manifest gives the same bytes.
-std::string ClasspathJarBytes(const std::string& manifest);
+String ClasspathJarBytes(const String& manifest);
 
 /// The ZIP format's CRC-32 of `bytes`.
-uint32_t Crc32(const std::string& bytes);
+uint32_t Crc32(const String& bytes);
 
 }  // namespace wharf::launcher
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "test/zip_reader.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/text.h"
 
 namespace wharf::launcher {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 TEST(ClassPathJar, EncodeClassPathEntry) {
   const struct {
     WString in;
-    std::string out;
+    String out;
   } cases[] = {
       {L"lib\\my jar.jar", "lib/my%20jar.jar"},
       {L"a/b", "a%2Fb"},
@@ -21,11 +22,11 @@ TEST(ClassPathJar, EncodeClassPathEntry) {
       {L"", ""},
   };
   for (const auto& c : cases) {
-    std::string out;
+    String out;
     ASSERT_TRUE(EncodeClassPathEntry(c.in, &out));
     EXPECT_EQ(out, c.out);
   }
-  std::string out = "untouched";
+  String out = "untouched";
   EXPECT_FALSE(EncodeClassPathEntry(L"a" + WString(1, static_cast<wchar_t>(0xD800)) + L"b", &out));
   EXPECT_FALSE(EncodeClassPathEntry(WString(1, static_cast<wchar_t>(0xDC00)), &out));
   EXPECT_EQ(out, "untouched");
@@ -34,7 +35,7 @@ TEST(ClassPathJar, EncodeClassPathEntry) {
 TEST(ClassPathJar, ManifestLinesAreCutEvery71Characters) {
   EXPECT_EQ(ManifestFileBytes("Class-Path: lib/a.jar"),
             "Manifest-Version: 1.0\r\nClass-Path: lib/a.jar\r\n");
-  const std::string x60(60, 'x'), x71(71, 'x'), x8(8, 'x');
+  const String x60(60, 'x'), x71(71, 'x'), x8(8, 'x');
   EXPECT_EQ(ManifestFileBytes("Class-Path:" + x60 + x71 + x8),  // 150 characters
             "Manifest-Version: 1.0\r\nClass-Path:" + x60 + "\r\n " + x71 + "\r\n " + x8 + "\r\n");
   EXPECT_EQ(ManifestFileBytes("Class-Path:" + x60),  // 71 characters: one line
@@ -77,7 +78,7 @@ TEST(ClassPathJar, PlanTable) {
   const struct {
     std::vector<ClassPathEntry> entries;
     WString jar_dir;
-    std::string text;
+    String text;
     std::vector<PlannedJunction> junctions;
   } cases[] = {
       {{File(L"c:\\out\\lib\\a.jar"), File(L"c:\\x\\y\\b.jar")},
@@ -142,19 +143,20 @@ TEST(ClassPathJar, PlanStopsAtTheFirstEntryItCannotWrite) {
 TEST(ClassPathJar, ArchiveFieldsThatMakeItReproducible) {
   // The local header: signature, version needed 1.0, no flags, stored, time
   // 00:00, date 1980-01-01: nothing of the moment it was written.
-  const std::string jar = ClasspathJarBytes("Manifest-Version: 1.0\r\n");
-  EXPECT_EQ(jar.substr(0, 14), std::string("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x00\x00\x21\x00", 14));
+  const String jar = ClasspathJarBytes("Manifest-Version: 1.0\r\n");
+  EXPECT_EQ(jar.substr(0, 14), String("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x00\x00\x21\x00", 14));
   EXPECT_EQ(Crc32(""), 0u);
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the CRC-32 check value
 }
 
 TEST(ClassPathJar, EveryArchiveReadsBackToItsManifest) {
-  std::string big = "Class-Path:";
-  for (int i = 0; i < 2000; ++i) big += " lib/entry" + std::to_string(i) + ".jar";
-  for (const std::string& text : {std::string("Class-Path:"), std::string("Class-Path: a%20b/ c.jar"), big}) {
-    const std::string manifest = ManifestFileBytes(text);
+  String big = "Class-Path:";
+  for (int i = 0; i < 2000; ++i) big += " lib/entry" + cobalt_util::DecimalUnsigned(i) + ".jar";
+  for (const String& text : {String("Class-Path:"), String("Class-Path: a%20b/ c.jar"), big}) {
+    const String manifest = ManifestFileBytes(text);
     std::string name, content, problem;
-    ASSERT_TRUE(testing::ReadSingleEntryZip(ClasspathJarBytes(manifest), &name, &content, &problem)) << problem;
+    ASSERT_TRUE(testing::ReadSingleEntryZip(std::string(ClasspathJarBytes(manifest)), &name, &content, &problem))
+        << problem;
     EXPECT_EQ(name, "META-INF/MANIFEST.MF");
     EXPECT_EQ(content, manifest);
   }

@@ -2,7 +2,7 @@
 #include "launcher/portable/command_line.h"
 
 #include "src/main/cpp/util/portable/utf8.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

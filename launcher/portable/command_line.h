@@ -5,7 +5,7 @@
 
 #include <string>
 #include <vector>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

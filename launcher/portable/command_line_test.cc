@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test/shell_rules.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {

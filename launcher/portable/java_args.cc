@@ -1,6 +1,6 @@
 // Portable code: no system calls.
 #include "launcher/portable/java_args.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

@@ -6,14 +6,15 @@
 #include "launcher/portable/message_format.h"
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
 
 constexpr uint64_t kTrailerSize = 8;
 
-bool Fail(LaunchDataError* error, LaunchDataError::Kind kind, std::string argument = "",
-          std::string argument2 = "") {
+bool Fail(LaunchDataError* error, LaunchDataError::Kind kind, String argument = "",
+          String argument2 = "") {
   error->kind = kind;
   error->argument = std::move(argument);
   error->argument2 = std::move(argument2);
@@ -51,7 +52,7 @@ const char* LaunchDataErrorFormat(LaunchDataError::Kind kind) {
   return "";
 }
 
-std::string LaunchDataErrorText(const LaunchDataError& error) {
+String LaunchDataErrorText(const LaunchDataError& error) {
   return cobalt_util::WideToUtf8(FormatMessageText(LaunchDataErrorFormat(error.kind),
                                                    error.argument.c_str(),
                                                    error.argument2.c_str()));
@@ -121,7 +122,7 @@ bool TrailerEnd(RandomAccessFile* file, uint64_t file_size, uint64_t* end, Launc
 
 }  // namespace
 
-bool ReadLaunchBlock(RandomAccessFile* file, std::string* block, LaunchDataError* error) {
+bool ReadLaunchBlock(RandomAccessFile* file, String* block, LaunchDataError* error) {
   uint64_t file_size = 0;
   if (!file->Size(&file_size)) return Fail(error, LaunchDataError::kReadFailed);
   uint64_t end = 0;
@@ -161,11 +162,11 @@ bool ParseLaunchEntries(const char* bytes, size_t n, LaunchEntrySink* sink,
     const std::string_view entry(bytes + i, e - i);
     const size_t eq = entry.find('=');
     if (eq == std::string_view::npos) {
-      return Fail(error, LaunchDataError::kNoEqualSign, std::string(entry));
+      return Fail(error, LaunchDataError::kNoEqualSign, String(entry));
     }
-    if (eq == 0) return Fail(error, LaunchDataError::kEmptyKey, std::string(entry));
+    if (eq == 0) return Fail(error, LaunchDataError::kEmptyKey, String(entry));
     const std::string_view key = entry.substr(0, eq);
-    if (sink->Contains(key)) return Fail(error, LaunchDataError::kDuplicateKey, std::string(key));
+    if (sink->Contains(key)) return Fail(error, LaunchDataError::kDuplicateKey, String(key));
     sink->Add(key, entry.substr(eq + 1));
     i = e + 1;
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "src/main/cpp/util/portable/random_access_file.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 
@@ -29,14 +30,14 @@ struct LaunchDataError {
     kDuplicateKey,
   };
   Kind kind = kNone;
-  std::string argument;
-  std::string argument2;
+  String argument;
+  String argument2;
 };
 
 /// The launcher's message format for `kind` (wide, "%hs" for the arguments).
 const char* LaunchDataErrorFormat(LaunchDataError::Kind kind);
 /// The message for `error` as UTF-8 text.
-std::string LaunchDataErrorText(const LaunchDataError& error);
+String LaunchDataErrorText(const LaunchDataError& error);
 
 using cobalt_util::RandomAccessFile;
 
@@ -47,7 +48,7 @@ bool FindCertificateTable(RandomAccessFile* file, uint64_t file_size, uint64_t* 
 /// Reads the block before the size trailer into `block`: the trailer is the
 /// file's last 8 bytes, or the 8 before a certificate table that ends the
 /// file. A few header reads, then 8 + N bytes.
-bool ReadLaunchBlock(RandomAccessFile* file, std::string* block, LaunchDataError* error);
+bool ReadLaunchBlock(RandomAccessFile* file, String* block, LaunchDataError* error);
 
 /// Receives the entries of a block in order.
 class LaunchEntrySink {

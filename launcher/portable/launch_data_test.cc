@@ -7,6 +7,7 @@
 #include "test/launchdata_cases.h"
 
 #include "tools/launchdata/launchdata_lib.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -15,7 +16,7 @@ using testing::SizeTrailer;
 
 class MemoryFile : public RandomAccessFile {
  public:
-  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit MemoryFile(String bytes) : bytes_(std::move(bytes)) {}
   bool Size(uint64_t* size) override {
     *size = bytes_.size();
     return true;
@@ -23,39 +24,39 @@ class MemoryFile : public RandomAccessFile {
   bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
     ++reads;
     if (offset + size > bytes_.size()) return false;  // never asked for outside the file
-    bytes_.copy(static_cast<char*>(buffer), size, offset);
+    std::string_view(bytes_).copy(static_cast<char*>(buffer), size, offset);
     return true;
   }
   int reads = 0;
 
  private:
-  std::string bytes_;
+  String bytes_;
 };
 
 struct MapSink : LaunchEntrySink {
-  bool Contains(std::string_view key) const override { return map.count(std::string(key)); }
+  bool Contains(std::string_view key) const override { return map.count(String(key)); }
   void Add(std::string_view key, std::string_view value) override {
-    map[std::string(key)] = std::string(value);
+    map[String(key)] = String(value);
   }
-  std::map<std::string, std::string> map;
+  std::map<String, String> map;
 };
 
 
 TEST(ParseLaunchEntries, AcceptedBlocks) {
-  using Map = std::map<std::string, std::string>;
+  using Map = std::map<String, String>;
   const struct {
-    std::string block;
+    String block;
     Map expected;
   } cases[] = {
-      {std::string("a=1\0b=2\0", 8), {{"a", "1"}, {"b", "2"}}},
-      {std::string("a=1\0b=2", 7), {{"a", "1"}, {"b", "2"}}},
-      {std::string("\0\0a=1\0\0b=2\0\0\0", 13), {{"a", "1"}, {"b", "2"}}},
-      {std::string("k=x=y\0", 6), {{"k", "x=y"}}},
-      {std::string("k=\0", 3), {{"k", ""}}},
-      {std::string(" k = v \0", 8), {{" k ", " v "}}},
-      {std::string("K=1\0k=2\0", 8), {{"K", "1"}, {"k", "2"}}},
-      {std::string("k=a\r\nb\t\0", 9), {{"k", "a\r\nb\t"}}},
-      {std::string("\0\0\0", 3), {}},
+      {String("a=1\0b=2\0", 8), {{"a", "1"}, {"b", "2"}}},
+      {String("a=1\0b=2", 7), {{"a", "1"}, {"b", "2"}}},
+      {String("\0\0a=1\0\0b=2\0\0\0", 13), {{"a", "1"}, {"b", "2"}}},
+      {String("k=x=y\0", 6), {{"k", "x=y"}}},
+      {String("k=\0", 3), {{"k", ""}}},
+      {String(" k = v \0", 8), {{" k ", " v "}}},
+      {String("K=1\0k=2\0", 8), {{"K", "1"}, {"k", "2"}}},
+      {String("k=a\r\nb\t\0", 9), {{"k", "a\r\nb\t"}}},
+      {String("\0\0\0", 3), {}},
   };
   for (const auto& c : cases) {
     MapSink sink;
@@ -67,13 +68,13 @@ TEST(ParseLaunchEntries, AcceptedBlocks) {
 
 TEST(ParseLaunchEntries, RejectedBlocksNameTheEntry) {
   const struct {
-    std::string block;
+    String block;
     LaunchDataError::Kind kind;
-    std::string argument;
+    String argument;
   } cases[] = {
-      {std::string("a=1\0noequal\0", 12), LaunchDataError::kNoEqualSign, "noequal"},
-      {std::string("=v\0", 3), LaunchDataError::kEmptyKey, "=v"},
-      {std::string("k=1\0k=2\0", 8), LaunchDataError::kDuplicateKey, "k"},
+      {String("a=1\0noequal\0", 12), LaunchDataError::kNoEqualSign, "noequal"},
+      {String("=v\0", 3), LaunchDataError::kEmptyKey, "=v"},
+      {String("k=1\0k=2\0", 8), LaunchDataError::kDuplicateKey, "k"},
   };
   for (const auto& c : cases) {
     MapSink sink;
@@ -88,8 +89,8 @@ TEST(ParseLaunchEntries, RejectedBlocksNameTheEntry) {
 
 TEST(ReadLaunchBlock, AFewSmallReadsWhateverTheSize) {
   // At most two header reads, then the trailer and the block.
-  MemoryFile file(std::string(1000000, 'M') + "a=1" + SizeTrailer(3));
-  std::string block;
+  MemoryFile file(String(1000000, 'M') + "a=1" + SizeTrailer(3));
+  String block;
   LaunchDataError error;
   ASSERT_TRUE(ReadLaunchBlock(&file, &block, &error));
   EXPECT_EQ(block, "a=1");
@@ -98,9 +99,9 @@ TEST(ReadLaunchBlock, AFewSmallReadsWhateverTheSize) {
 
 TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
   const struct {
-    std::string bytes;
+    String bytes;
     LaunchDataError::Kind kind;
-    std::string argument, argument2;
+    String argument, argument2;
   } cases[] = {
       {"", LaunchDataError::kFileTooShort, "0", ""},
       {"1234567", LaunchDataError::kFileTooShort, "7", ""},
@@ -113,7 +114,7 @@ TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
   };
   for (const auto& c : cases) {
     MemoryFile file(c.bytes);
-    std::string block;
+    String block;
     LaunchDataError error;
     EXPECT_FALSE(ReadLaunchBlock(&file, &block, &error));
     EXPECT_EQ(error.kind, c.kind) << c.argument;
@@ -127,13 +128,13 @@ TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
 
 TEST(ReadLaunchBlock, AWholeFileBlockIsAccepted) {
   MemoryFile file("a=1" + SizeTrailer(3));
-  std::string block;
+  String block;
   LaunchDataError error;
   ASSERT_TRUE(ReadLaunchBlock(&file, &block, &error));
   EXPECT_EQ(block, "a=1");
 }
 
-void Put32(std::string* bytes, size_t at, uint32_t v) {
+void Put32(String* bytes, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
@@ -143,8 +144,8 @@ constexpr size_t kOptionalHeaderSize = 0x80 + 4 + 16, kOptionalHeader = 0x80 + 2
 
 // A PE32+ image (PE32 with `pe32`) of `size` bytes (at least 512) whose
 // security entry is {table, table_size}.
-std::string FakePe(size_t size, uint32_t table, uint32_t table_size, bool pe32 = false) {
-  std::string pe(size, '\0');
+String FakePe(size_t size, uint32_t table, uint32_t table_size, bool pe32 = false) {
+  String pe(size, '\0');
   const size_t directories = kOptionalHeader + (pe32 ? 96 : 112);
   pe[0] = 'M';
   pe[1] = 'Z';
@@ -158,26 +159,26 @@ std::string FakePe(size_t size, uint32_t table, uint32_t table_size, bool pe32 =
   return pe;
 }
 
-std::string With32(std::string bytes, size_t at, uint32_t v) {
+String With32(String bytes, size_t at, uint32_t v) {
   Put32(&bytes, at, v);
   return bytes;
 }
 
 TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
-  const std::string data = "a=1" + std::string(5, '\0') + SizeTrailer(8);  // 16 bytes
-  const std::string certificate(24, 'C');
+  const String data = "a=1" + String(5, '\0') + SizeTrailer(8);  // 16 bytes
+  const String certificate(24, 'C');
   const uint32_t table = 512 + 16;
-  const std::string signed_file = FakePe(512, table, static_cast<uint32_t>(certificate.size())) + data + certificate;
-  std::string not_mz = signed_file, not_mz_either = signed_file;
+  const String signed_file = FakePe(512, table, static_cast<uint32_t>(certificate.size())) + data + certificate;
+  String not_mz = signed_file, not_mz_either = signed_file;
   not_mz[1] = 'X';
   not_mz_either[0] = 'X';
   // A file read as unsigned takes the certificate's last bytes for its
   // trailer, and they give a size larger than the file.
   const LaunchDataError::Kind kUnsigned = LaunchDataError::kSizeTooLarge;
   const struct {
-    std::string bytes;
+    String bytes;
     bool ok;
-    std::string block;
+    String block;
     LaunchDataError::Kind kind;
   } cases[] = {
       {FakePe(512, 0, 0) + data, true, data.substr(0, 8), LaunchDataError::kNone},
@@ -206,7 +207,7 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
   };
   for (const auto& c : cases) {
     MemoryFile file(c.bytes);
-    std::string block;
+    String block;
     LaunchDataError error;
     EXPECT_EQ(ReadLaunchBlock(&file, &block, &error), c.ok) << (&c - cases);
     EXPECT_EQ(error.kind, c.kind) << (&c - cases);
@@ -216,9 +217,9 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
 
 TEST(LaunchDataWriter, PadsSoThatTheTrailerEndsOnAMultipleOfEight) {
   for (uint64_t image : {0u, 1u, 7u, 512u, 1021u}) {
-    const std::string tail = launchdata::EncodeLaunchData({{"k", "v"}}, image);
+    const String tail = launchdata::EncodeLaunchData({{"k", "v"}}, image);
     EXPECT_EQ((image + tail.size()) % 8, 0u);
-    EXPECT_EQ(tail.substr(0, 4), std::string("k=v\0", 4));
+    EXPECT_EQ(tail.substr(0, 4), String("k=v\0", 4));
   }
 }
 
@@ -226,7 +227,7 @@ TEST(LaunchDataWriter, RoundTripsThroughTheReader) {
   const std::vector<launchdata::Entry> entries = {
       {"binary_type", "Python"}, {"eq", "a=b"}, {"ws", " \t\r\n"}, {"u", "\xC3\xA9\xF0\x9F\x98\x80"},
       {"empty", ""}};
-  const std::string image = "MZ" + std::string(8, '\0');
+  const String image = "MZ" + String(8, '\0');
   MemoryFile file(image + launchdata::EncodeLaunchData(entries, image.size()));
   std::vector<launchdata::Entry> read;
   std::string error;

@@ -7,7 +7,7 @@
 
 #include <cstdarg>
 #include <string>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

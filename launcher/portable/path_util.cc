@@ -2,7 +2,7 @@
 #include "launcher/portable/path_util.h"
 
 #include "src/main/cpp/util/portable/path_windows.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 

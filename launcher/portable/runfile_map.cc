@@ -13,6 +13,7 @@
 #endif
 
 #include "src/main/cpp/util/portable/utf8.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -78,8 +79,8 @@ bool IsAscii(std::string_view s) {
 
 // An escaped line's path: "\\n" is a line feed, "\\b" a backslash and, in a
 // runfile path, "\\s" a space; any other backslash stands for itself.
-std::string Unescape(std::string_view text, bool runfile_path) {
-  std::string out;
+String Unescape(std::string_view text, bool runfile_path) {
+  String out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
@@ -126,7 +127,7 @@ BlockMasks ClassifyBlockWithoutSse2(const char* p) {
 
 
 bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key,
-                      std::string* bad_line) {
+                      String* bad_line) {
   bytes_ = bytes;
   hash_key_ = hash_key;
   line_starts_.clear();
@@ -152,7 +153,7 @@ bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_
   const auto end_line = [&](size_t end, bool has_line_end) {
     if (has_line_end && end > start && data[end - 1] == '\r') --end;  // text mode: CR LF
     if (space >= end || has_nul) {
-      *bad_line = std::string(data + start, end - start);
+      *bad_line = String(data + start, end - start);
       return false;
     }
     std::string_view key(data + start, space - start);
@@ -161,14 +162,14 @@ bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_
     const char* separator = space == start ? FindByte(data + start + 1, line_end, ' ') : line_end;
     const bool escaped = separator != line_end;
     if (escaped || (!IsAscii(key) && !cobalt_util::IsValidUtf8(key))) {
-      std::string form = escaped ? Unescape(std::string_view(data + start + 1, separator - data - start - 1), true)
-                                 : std::string(key);
+      String form = escaped ? Unescape(std::string_view(data + start + 1, separator - data - start - 1), true)
+                                 : String(key);
       if (!cobalt_util::IsValidUtf8(form)) form = canonicalize(form);
       Canonical c = {static_cast<uint32_t>(line_starts_.size()), static_cast<uint32_t>(canonical_text_.size()),
                      static_cast<uint32_t>(form.size()), Canonical::kFromBytes, 0};
       canonical_text_ += form;
       if (escaped) {
-        const std::string value = Unescape(std::string_view(separator + 1, line_end - separator - 1), false);
+        const String value = Unescape(std::string_view(separator + 1, line_end - separator - 1), false);
         c.value_offset = static_cast<uint32_t>(canonical_text_.size());
         c.value_length = static_cast<uint32_t>(value.size());
         canonical_text_ += value;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 
@@ -18,7 +19,7 @@ class RunfileMap {
  public:
   /// Gives the UTF-8 form of a runfile path that is not valid UTF-8, as
   /// converting it to UTF-16 and back makes it.
-  using Canonicalize = std::string (*)(const std::string& invalid_utf8);
+  using Canonicalize = String (*)(const String& invalid_utf8);
 
   /// Lookups answered by a scan of the hashes before an index is built: a
   /// Python or Bash target asks for two or three runfiles, a Java target for
@@ -31,7 +32,7 @@ class RunfileMap {
   /// The map refers to `bytes` for as long as it is used: the caller keeps
   /// them. On a format error returns false with the offending line in
   /// `bad_line`.
-  bool Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key, std::string* bad_line);
+  bool Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key, String* bad_line);
   /// True if the MANIFEST has no lines.
   bool empty() const { return line_starts_.empty(); }
   /// Number of distinct runfile paths.
@@ -69,7 +70,7 @@ class RunfileMap {
   std::vector<uint32_t> first_line_above_;
   std::vector<uint32_t> hashes_;   // of each line's runfile path
   std::vector<Canonical> canonical_;  // by line
-  std::string canonical_text_;
+  String canonical_text_;
   // Built on demand. Open addressing: line index + 1 in the low half (0 is
   // empty), the path's hash in the high half.
   mutable std::vector<uint64_t> slots_;

@@ -5,29 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <unordered_map>
+#include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/text.h"
 
 namespace wharf::launcher {
 namespace {
 
-std::string Canonical(const std::string& bytes) { return "<" + bytes + ">"; }
+String Canonical(const String& bytes) { return "<" + bytes + ">"; }
 
 // The map refers to the bytes it read: they live as long as it does.
 struct Loaded {
-  explicit Loaded(std::string manifest, uint64_t hash_key) : bytes(std::move(manifest)) {
+  explicit Loaded(String manifest, uint64_t hash_key) : bytes(std::move(manifest)) {
     ok = map.Load(bytes, Canonical, hash_key, &bad_line);
   }
   Loaded(const Loaded&) = delete;  // a moved string could move its bytes
-  std::string bytes;
+  String bytes;
   bool ok = false;
-  std::string bad_line;
+  String bad_line;
   RunfileMap map;
 };
 
-Loaded Load(const std::string& bytes, uint64_t hash_key = 0x0123456789abcdefull) { return Loaded(bytes, hash_key); }
+Loaded Load(const String& bytes, uint64_t hash_key = 0x0123456789abcdefull) { return Loaded(bytes, hash_key); }
 
-std::string Find(const RunfileMap& map, std::string_view key) {
+String Find(const RunfileMap& map, std::string_view key) {
   std::string_view value;
-  return map.Find(key, &value) ? std::string(value) : "<missing>";
+  return map.Find(key, &value) ? String(value) : "<missing>";
 }
 
 TEST(RunfileMap, LinesAndLookups) {
@@ -77,7 +79,7 @@ TEST(RunfileMap, EmptyFileHasNoLinesAndCrAloneEndsNoLine) {
 
 TEST(RunfileMap, FormatErrorsNameTheLine) {
   const struct {
-    std::string bytes, bad_line;
+    String bytes, bad_line;
   } cases[] = {
       {"\n", ""},
       {"a b\n\n", ""},
@@ -85,8 +87,8 @@ TEST(RunfileMap, FormatErrorsNameTheLine) {
       {"a b\r\n\r\n", ""},
       {"a b\nnospace\n", "nospace"},
       {"a b\nnospace\r", "nospace\r"},  // a last line without a line end keeps its CR
-      {std::string("a b\nk\0 v\n", 9), std::string("k\0 v", 4)},
-      {std::string(1000000, 'x'), std::string(1000000, 'x')},
+      {String("a b\nk\0 v\n", 9), String("k\0 v", 4)},
+      {String(1000000, 'x'), String(1000000, 'x')},
   };
   for (const auto& c : cases) {
     const Loaded l = Load(c.bytes);
@@ -116,7 +118,7 @@ TEST(RunfileMap, ALineThatStartsWithASpaceIsEscaped) {
       R"( no-second-space)" "\n");
   ASSERT_TRUE(l.ok) << l.bad_line;
   const struct {
-    std::string key, value;
+    String key, value;
   } cases[] = {
       {"ws/a b", "c:\\x y"},
       {"ws/l\nf\\q", "r\nv\\w\\s"},  // "\\s" is a space only in the runfile path
@@ -143,7 +145,7 @@ TEST(RunfileMap, ALineThatStartsWithASpaceIsEscaped) {
 }
 
 TEST(RunfileMap, AByteOrderMarkCountsOnlyAtTheStart) {
-  const std::string bom = "\xEF\xBB\xBF";
+  const String bom = "\xEF\xBB\xBF";
   const Loaded l = Load(bom + "ws/first a\n" + bom + "ws/second b\nws/third " + bom + "c\n");
   ASSERT_TRUE(l.ok) << l.bad_line;
   EXPECT_EQ(Find(l.map, "ws/first"), "a");
@@ -160,10 +162,10 @@ TEST(RunfileMap, AByteOrderMarkCountsOnlyAtTheStart) {
 
 // Runfile paths picked so that they all share one home slot under one key:
 // what a MANIFEST written against a known hash would hold.
-std::string CraftedManifest(uint64_t hash_key, size_t lines, size_t slots) {
-  std::string manifest;
+String CraftedManifest(uint64_t hash_key, size_t lines, size_t slots) {
+  String manifest;
   for (uint64_t candidate = 0, found = 0; found < lines; ++candidate) {
-    const std::string path = "ws/p" + std::to_string(candidate);
+    const String path = "ws/p" + cobalt_util::DecimalUnsigned(candidate);
     if ((RunfileMapTesting::Hash(path, hash_key) & (slots - 1)) != 0) continue;
     manifest += path + " c:\\r\n";
     ++found;
@@ -175,7 +177,7 @@ TEST(RunfileMap, PathsAimedAtOneSlotCostLinearTimeUnderAnotherKey) {
   // 600 lines give a table of 2048 slots.
   const size_t lines = 600, slots = 2048;
   const uint64_t aimed_at = 0x1111, drawn = 0x2222;
-  const std::string manifest = CraftedManifest(aimed_at, lines, slots);
+  const String manifest = CraftedManifest(aimed_at, lines, slots);
   const Loaded hit = Load(manifest, aimed_at);
   ASSERT_TRUE(hit.ok);
   ASSERT_EQ(hit.map.size(), lines);
@@ -188,8 +190,8 @@ TEST(RunfileMap, PathsAimedAtOneSlotCostLinearTimeUnderAnotherKey) {
     EXPECT_LT(RunfileMapTesting::Displacement(spread.map), lines) << key;
   }
   // Many more lines of one shape cost about as much per line.
-  std::string ordinary;
-  for (size_t i = 0; i < 20 * lines; ++i) ordinary += "ws/p" + std::to_string(i) + " c:\\r\n";
+  String ordinary;
+  for (size_t i = 0; i < 20 * lines; ++i) ordinary += "ws/p" + cobalt_util::DecimalUnsigned(i) + " c:\\r\n";
   const Loaded big = Load(ordinary, drawn);
   EXPECT_LT(RunfileMapTesting::Displacement(big.map), 20 * lines);
 }
@@ -199,7 +201,7 @@ TEST(RunfileMap, BothBlockClassifiersAgree) {
   for (const char fill : {'a', '\n', ' ', '\0', '\x80'}) {
     for (int at = 0; at < 16; ++at) {
       for (int value = 0; value < 256; ++value) {
-        std::string block(16, fill);
+        String block(16, fill);
         block[at] = static_cast<char>(value);
         const BlockMasks m = ClassifyBlock(block.data());
         EXPECT_EQ(m, ClassifyBlockWithoutSse2(block.data())) << at << " " << value;
@@ -215,10 +217,10 @@ TEST(RunfileMap, PathsWithTheSameHashAreToldApartByTheirBytes) {
   // Two runfile paths whose hashes agree in the 32 bits the map keeps: found
   // among a few hundred thousand by the birthday bound.
   const uint64_t hash_key = 0x3333;
-  std::unordered_map<uint32_t, std::string> seen;
-  std::string first, second;
+  std::unordered_map<uint32_t, String> seen;
+  String first, second;
   for (int i = 0; second.empty(); ++i) {
-    const std::string path = "ws/c" + std::to_string(i);
+    const String path = "ws/c" + cobalt_util::DecimalUnsigned(i);
     const auto [at, added] = seen.emplace(static_cast<uint32_t>(RunfileMapTesting::Hash(path, hash_key)), path);
     if (!added) first = at->second, second = path;
   }
@@ -235,18 +237,18 @@ TEST(RunfileMap, PathsWithTheSameHashAreToldApartByTheirBytes) {
 }
 
 TEST(RunfileMap, LookupsPastTheFirstFewUseTheIndex) {
-  std::string manifest;
-  for (int i = 0; i < 100; ++i) manifest += "ws/p" + std::to_string(i) + " c:\\r" + std::to_string(i) + "\n";
+  String manifest;
+  for (int i = 0; i < 100; ++i) manifest += "ws/p" + cobalt_util::DecimalUnsigned(i) + " c:\\r" + cobalt_util::DecimalUnsigned(i) + "\n";
   const Loaded l = Load(manifest);
   ASSERT_TRUE(l.ok);
   // A Python or Bash target's few lookups scan the hashes; a Java target's
   // hundreds must not each scan every line.
   for (int i = 0; i < RunfileMap::kLookupsBeforeIndex; ++i) {
-    EXPECT_EQ(Find(l.map, "ws/p" + std::to_string(i)), "c:\\r" + std::to_string(i));
+    EXPECT_EQ(Find(l.map, "ws/p" + cobalt_util::DecimalUnsigned(i)), "c:\\r" + cobalt_util::DecimalUnsigned(i));
     EXPECT_FALSE(RunfileMapTesting::Indexed(l.map)) << i;
   }
   for (int i = RunfileMap::kLookupsBeforeIndex; i < 100; ++i) {
-    EXPECT_EQ(Find(l.map, "ws/p" + std::to_string(i)), "c:\\r" + std::to_string(i));
+    EXPECT_EQ(Find(l.map, "ws/p" + cobalt_util::DecimalUnsigned(i)), "c:\\r" + cobalt_util::DecimalUnsigned(i));
     EXPECT_TRUE(RunfileMapTesting::Indexed(l.map)) << i;
   }
   EXPECT_EQ(Find(l.map, "ws/missing"), "<missing>");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
@@ -10,14 +11,14 @@ namespace {
 struct FakeSupervisor : ChildSupervisor {
   void ReleaseChildFromJob() override { calls += "release "; }
   void WaitForChild() override { calls += "wait "; }
-  std::string calls;
+  String calls;
 };
 
 TEST(Supervision, ControlEvents) {
   const struct {
     uint32_t event;
     bool handled;
-    std::string calls;
+    String calls;
   } cases[] = {
       {kCtrlC, true, ""},
       {kCtrlBreak, true, ""},

@@ -18,7 +18,7 @@
 #include "launcher/portable/command_line.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "test/shell_rules.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 extern char** environ;
 
@@ -35,7 +35,7 @@ Ran RunBash(const std::vector<WString>& bash_args, const std::string& dir) {
   std::vector<WString> words = testing::SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
   words[0] = L"bash";
   std::vector<std::string> narrow;
-  for (const WString& w : words) narrow.push_back(cobalt_util::WideToUtf8(w));
+  for (const WString& w : words) narrow.push_back(std::string(cobalt_util::WideToUtf8(w)));
   std::vector<char*> argv;
   for (std::string& n : narrow) argv.push_back(n.data());
   argv.push_back(nullptr);

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "launcher/portable/runfile_map.h"
+#include "src/main/cpp/util/portable/text.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
 namespace {
 
-std::string Identity(const std::string& bytes) { return bytes; }
+String Identity(const String& bytes) { return bytes; }
 
 TEST(RunfileMapSize, LinesPastFourGibibytesLeadToTheirOwnPaths) {
   // Lines of 64 KiB: "ws/pNNNNNN c:\\rNNNNNN\\xxx...\n", enough of them to
@@ -24,17 +26,17 @@ TEST(RunfileMapSize, LinesPastFourGibibytesLeadToTheirOwnPaths) {
   void* region = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(region, MAP_FAILED);
   char* bytes = static_cast<char*>(region);
-  const auto key = [](size_t i) { return "ws/p" + std::to_string(i); };
-  const auto value = [](size_t i) { return "c:\\r" + std::to_string(i) + "\\"; };
+  const auto key = [](size_t i) { return "ws/p" + cobalt_util::DecimalUnsigned(i); };
+  const auto value = [](size_t i) { return "c:\\r" + cobalt_util::DecimalUnsigned(i) + "\\"; };
   for (size_t i = 0; i < kLines; ++i) {
     char* line = bytes + i * kLine;
-    const std::string head = key(i) + " " + value(i);
+    const String head = key(i) + " " + value(i);
     std::memcpy(line, head.data(), head.size());
     std::memset(line + head.size(), 'x', kLine - head.size() - 1);
     line[kLine - 1] = '\n';
   }
   RunfileMap map;
-  std::string bad_line;
+  String bad_line;
   ASSERT_TRUE(map.Load(std::string_view(bytes, size), Identity, 0x1234, &bad_line)) << bad_line.substr(0, 40);
   const size_t boundary = (size_t{4} << 30) / kLine;  // the first line at 4 GiB
   for (size_t i : {size_t{0}, boundary - 2, boundary - 1, boundary, boundary + 1, kLines - 1}) {

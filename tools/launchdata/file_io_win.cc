@@ -4,7 +4,7 @@
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launchdata {
 using cobalt_util::WString;
@@ -17,7 +17,7 @@ WString Wide(const std::string& utf8) { return cobalt_util::Utf8ToWide(utf8); }
 std::string LastError(const std::string& what, const std::string& path) {
   WString message = cobalt_util::FormatWindowsError(::GetLastError());
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
-  return what + " " + path + ": " + cobalt_util::WideToUtf8(message);
+  return what + " " + path + ": " + std::string(cobalt_util::WideToUtf8(message));
 }
 
 ScopedFileHandle OpenForReading(const std::string& path) { return cobalt_util::OpenForReading(Wide(path)); }

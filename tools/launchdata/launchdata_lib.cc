@@ -190,12 +190,12 @@ std::string EncodeLaunchData(const std::vector<Entry>& entries, uint64_t launche
 
 bool DecodeLaunchData(launcher::RandomAccessFile* file, std::vector<Entry>* entries,
                       std::string* error) {
-  std::string block;
+  cobalt_util::String block;
   launcher::LaunchDataError failure;
   EntryList sink(entries);
   if (!launcher::ReadLaunchBlock(file, &block, &failure) ||
       !launcher::ParseLaunchEntries(block.data(), block.size(), &sink, &failure)) {
-    *error = launcher::LaunchDataErrorText(failure);
+    *error = std::string(launcher::LaunchDataErrorText(failure));
     return false;
   }
   return true;

@@ -140,7 +140,7 @@ int Main(const std::vector<std::string>& argv) {
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(cobalt_util::WideToUtf8(argv[i]));
+  for (int i = 0; i < argc; ++i) args.push_back(std::string(cobalt_util::WideToUtf8(argv[i])));
   return wharf::launchdata::Main(args);
 }
 #else

@@ -6,7 +6,7 @@
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -61,14 +61,14 @@ bool WriteStdText(StdStream stream, std::wstring_view text) {
     const WString translated = ToTextModeLineEnds(text);
     return WriteConsoleAll(h, translated.data(), translated.size());
   }
-  const std::string bytes = ToTextModeLineEnds(WideToUtf8(text));
+  const String bytes = ToTextModeLineEnds(WideToUtf8(text));
   return WriteAll(h, bytes.data(), bytes.size());
 }
 
 bool WriteStdTextUtf8(StdStream stream, std::string_view utf8) {
   HANDLE h = HandleOf(stream);
   if (!Usable(h) || IsConsole(h)) return WriteStdText(stream, Utf8ToWide(utf8));
-  const std::string bytes = ToTextModeLineEnds(utf8);
+  const String bytes = ToTextModeLineEnds(utf8);
   return WriteAll(h, bytes.data(), bytes.size());
 }
 

@@ -5,7 +5,7 @@
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
@@ -31,7 +31,7 @@ bool WriteAll(HANDLE handle, const char* data, size_t size) {
   return true;
 }
 
-bool WriteFileWhole(const WString& path, const std::string& bytes, bool durable) {
+bool WriteFileWhole(const WString& path, const String& bytes, bool durable) {
   // A name of this process's own beside the target: one a killed writer left
   // behind is skipped, not reused.
   WString temporary;

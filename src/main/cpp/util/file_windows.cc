@@ -13,7 +13,7 @@
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -26,7 +26,7 @@ class SystemWorkingDirectory : public WorkingDirectory {
 // Whether `path` names a directory; a path with no Windows form names none.
 bool IsDirectoryAlone(const WString& path) {
   WString absolute;
-  std::string error;
+  String error;
   if (!MakeAbsoluteWindowsPath(path, &absolute, &error)) return false;
   const DWORD attrs = ::GetFileAttributesW(absolute.c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -60,12 +60,12 @@ const WorkingDirectory& ProcessWorkingDirectory() {
   return *kInstance;
 }
 
-bool AsWindowsPath(const WString& path, WString* result, std::string* error) {
+bool AsWindowsPath(const WString& path, WString* result, String* error) {
   return AsWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
 bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
-                             std::string* error) {
+                             String* error) {
   return MakeAbsoluteWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
@@ -96,7 +96,7 @@ bool MakeNewDirectoryW(const WString& path) { return ::CreateDirectoryW(path.c_s
 bool MakeDirectoriesW(const WString& path) {
   if (path.empty()) return false;
   WString abs;
-  std::string error;
+  String error;
   if (!MakeAbsoluteWindowsPath(path, &abs, &error)) {
     ::SetLastError(ERROR_BAD_PATHNAME);
     return false;

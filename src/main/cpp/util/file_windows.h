@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/main/cpp/util/portable/path_windows.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
@@ -19,10 +19,10 @@ WString CurrentDirectoryW();
 const WorkingDirectory& ProcessWorkingDirectory();
 
 /// AsWindowsPath against the process's current directory.
-bool AsWindowsPath(const WString& path, WString* result, std::string* error);
+bool AsWindowsPath(const WString& path, WString* result, String* error);
 /// MakeAbsoluteWindowsPath against the process's current directory.
 bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
-                             std::string* error);
+                             String* error);
 
 /// The final path of the existing file or directory at `path` (absolute):
 /// every link on the way resolved, as GetFinalPathNameByHandleW gives it,

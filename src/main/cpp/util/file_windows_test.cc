@@ -9,7 +9,7 @@
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/text.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -43,7 +43,7 @@ TEST_F(CurrentDirectoryTest, LowercaseAndLongerThanMaxPath) {
   if (!SetCurrentDirectoryW(deep.c_str())) GTEST_SKIP() << "no long current directory here";
   EXPECT_EQ(CurrentDirectoryW(), Lower(deep.substr(4)));
   WString abs;
-  std::string error;
+  String error;
   ASSERT_TRUE(MakeAbsoluteWindowsPath(L"x\\..\\y", &abs, &error));
   EXPECT_EQ(abs, L"\\\\?\\" + Lower(deep.substr(4)) + L"\\y");
 }
@@ -62,7 +62,7 @@ TEST(CurrentDirectoryDeathTest, AnUnreadableCurrentDirectoryIsFatal) {
 TEST(WriteFileWhole, WholeOrNotAtAll) {
   TempDir tmp;
   const WString file = L"\\\\?\\" + tmp.path() + L"\\out.jar";
-  const std::string big(3 << 20, 'b');
+  const String big(3 << 20, 'b');
   ASSERT_TRUE(WriteFileWhole(file, big));
   EXPECT_EQ(wharf::testing::ReadFileBytes(file), big);
   ASSERT_TRUE(WriteFileWhole(file, "second"));  // an older file is replaced

@@ -4,7 +4,7 @@
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -31,7 +31,7 @@ bool SystemMessage(DWORD code, WString* text) {
 
 }  // namespace
 
-std::string SystemErrorText(uint32_t code) {
+String SystemErrorText(uint32_t code) {
   // The system text is fetched wide and given as UTF-8, the encoding of every
   // narrow text in this program, whatever the ANSI code page is.
   WString text;
@@ -39,9 +39,9 @@ std::string SystemErrorText(uint32_t code) {
   return "(error: " + DecimalUnsigned(code) + "): " + WideToUtf8(text);
 }
 
-std::string LastErrorText() {
+String LastErrorText() {
   const DWORD code = ::GetLastError();
-  return code == 0 ? std::string("success") : SystemErrorText(code);
+  return code == 0 ? String("success") : SystemErrorText(code);
 }
 
 WString FormatWindowsError(uint32_t code) {

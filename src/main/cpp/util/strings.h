@@ -4,16 +4,16 @@
 
 #include <cstdint>
 #include <string>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
 /// "(error: CODE): " and the system text for `code` (nothing after ": " when
 /// the system has no text for it).
-std::string SystemErrorText(uint32_t code);
+String SystemErrorText(uint32_t code);
 
 /// "success", or "(error: CODE): " and the system text, for GetLastError().
-std::string LastErrorText();
+String LastErrorText();
 
 /// The system text for `code` (empty for 0), or an "Error code" fallback.
 WString FormatWindowsError(uint32_t code);

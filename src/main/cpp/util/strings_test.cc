@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/main/cpp/util/windows_h.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -12,7 +12,7 @@ TEST(Strings, ErrorTexts) {
   SetLastError(0);
   EXPECT_EQ(LastErrorText(), "success");
   SetLastError(5);
-  const std::string five = LastErrorText();
+  const String five = LastErrorText();
   EXPECT_EQ(five.rfind("(error: 5): ", 0), 0u) << five;
   EXPECT_GT(five.size(), 12u);
   EXPECT_EQ(SystemErrorText(0xDEADBEEF), "(error: 3735928559): ");

@@ -10,7 +10,7 @@
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/native/windows/file_testing.h"
 #include "src/main/native/windows/portable/reparse_data.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 #ifndef FSCTL_SET_REPARSE_POINT
 #define FSCTL_SET_REPARSE_POINT 0x000900A4

@@ -5,7 +5,7 @@
 #define COBALT_NATIVE_WINDOWS_FILE_H_
 
 #include <string>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 

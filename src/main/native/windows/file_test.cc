@@ -9,7 +9,7 @@
 #include "src/main/native/windows/file_testing.h"
 #include "src/main/native/windows/portable/reparse_data.h"
 #include "test/harness.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 #include <string>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
 /// Calls `fill(buffer, capacity)`, which returns 0 on failure, the length of
 /// the text (below capacity) on success, or the capacity it needs. Grows and
 /// retries until the text fits; on success `out` holds exactly the text.
-/// `String` is WString or std::string.
+/// `String` is WString or String.
 template <typename String, typename Fill>
 bool FillWithRetry(uint32_t initial_capacity, Fill fill, String* out) {
   String buffer(initial_capacity, typename String::value_type());

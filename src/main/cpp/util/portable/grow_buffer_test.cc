@@ -1,7 +1,7 @@
 #include "src/main/cpp/util/portable/grow_buffer.h"
 
 #include <gtest/gtest.h>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {

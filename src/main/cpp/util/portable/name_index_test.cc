@@ -4,7 +4,7 @@
 
 #include <string>
 #include "src/main/cpp/util/portable/text.h"
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {

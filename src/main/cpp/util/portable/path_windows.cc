@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <string_view>
 #include <vector>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -179,7 +179,7 @@ char DriveLetterOf(const WString& current_directory) {
 }
 
 bool AsWindowsPath(const WString& input, const WorkingDirectory& cwd,
-                   WString* result, std::string* error) {
+                   WString* result, String* error) {
   if (input.empty()) {
     result->clear();
     return true;
@@ -215,7 +215,7 @@ bool AsWindowsPath(const WString& input, const WorkingDirectory& cwd,
 }
 
 bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd,
-                             WString* result, std::string* error) {
+                             WString* result, String* error) {
   if (path.empty()) {
     result->clear();
     return true;

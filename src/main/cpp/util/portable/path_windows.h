@@ -5,7 +5,7 @@
 
 #include <string>
 #include <utility>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
@@ -58,10 +58,10 @@ char DriveLetterOf(const WString& current_directory);
 
 /// Windows form of `path` (still relative if it was); false with `error`.
 bool AsWindowsPath(const WString& path, const WorkingDirectory& cwd,
-                   WString* result, std::string* error);
+                   WString* result, String* error);
 /// Absolute, simplified, "\\?\"-prefixed form; false with `error`.
 bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd,
-                             WString* result, std::string* error);
+                             WString* result, String* error);
 
 }  // namespace cobalt_util
 

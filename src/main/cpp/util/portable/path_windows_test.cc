@@ -1,7 +1,7 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 
 #include <gtest/gtest.h>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -182,7 +182,7 @@ TEST(PathWindows, AsWindowsPath) {
   };
   for (const auto& c : cases) {
     WString out = L"untouched";
-    std::string error;
+    String error;
     EXPECT_EQ(AsWindowsPath(c.in, cwd, &out, &error), c.ok) << c.in;
     EXPECT_EQ(out, c.ok ? c.out : L"untouched") << c.in;
     EXPECT_EQ(error, c.error) << c.in;
@@ -206,12 +206,12 @@ TEST(PathWindows, MakeAbsolute) {
   };
   for (const auto& c : cases) {
     WString out;
-    std::string error;
+    String error;
     EXPECT_TRUE(MakeAbsoluteWindowsPath(c.in, cwd, &out, &error)) << c.in;
     EXPECT_EQ(out, c.out) << c.in;
   }
   WString out;
-  std::string error;
+  String error;
   EXPECT_FALSE(MakeAbsoluteWindowsPath(L"/usr/bin/bash", cwd, &out, &error));
   EXPECT_EQ(error, "Unix-style paths are unsupported");
 }
@@ -219,7 +219,7 @@ TEST(PathWindows, MakeAbsolute) {
 TEST(PathWindows, TheCurrentDirectoryIsAskedOnlyWhenNeeded) {
   const FixedDirectory cwd(L"d:\\w");
   WString out;
-  std::string error;
+  String error;
   MakeAbsoluteWindowsPath(L"c:\\abs", cwd, &out, &error);
   EXPECT_EQ(cwd.calls, 0);
   AsWindowsPath(L"\\rooted", cwd, &out, &error);

@@ -2,21 +2,21 @@
 #include "src/main/cpp/util/portable/text.h"
 
 #include <iterator>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
-std::string DecimalUnsigned(unsigned long long value) {
+String DecimalUnsigned(unsigned long long value) {
   char digits[20];
   size_t n = 0;
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  return std::string(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
+  return String(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
 }
 
-std::string Decimal(long long value) {
+String Decimal(long long value) {
   // The magnitude as unsigned: -LLONG_MIN does not fit a long long.
   const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
                                                  : static_cast<unsigned long long>(value);
@@ -24,12 +24,12 @@ std::string Decimal(long long value) {
 }
 
 WString DecimalWide(long long value) {
-  const std::string digits = Decimal(value);
+  const String digits = Decimal(value);
   return WString(digits.begin(), digits.end());
 }
 
-std::string ToTextModeLineEnds(std::string_view text) {
-  std::string out;
+String ToTextModeLineEnds(std::string_view text) {
+  String out;
   out.reserve(text.size() + 8);
   for (char c : text) {
     if (c == '\n') out.push_back('\r');

@@ -5,20 +5,20 @@
 
 #include <string>
 #include <string_view>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
 /// The decimal digits of `value` (std::to_string would bring in the C
 /// runtime's formatted printing, and a C++ runtime's exceptions).
-std::string Decimal(long long value);
+String Decimal(long long value);
 /// The same for an unsigned value.
-std::string DecimalUnsigned(unsigned long long value);
+String DecimalUnsigned(unsigned long long value);
 /// The same as wide text.
 WString DecimalWide(long long value);
 
 /// Text-mode output: every "\n" becomes "\r\n" (so "\r\n" becomes "\r\r\n").
-std::string ToTextModeLineEnds(std::string_view text);
+String ToTextModeLineEnds(std::string_view text);
 /// The same for wide text.
 WString ToTextModeLineEnds(std::wstring_view text);
 

@@ -2,7 +2,7 @@
 #include "src/main/cpp/util/portable/utf8.h"
 
 #include <iterator>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
@@ -83,7 +83,7 @@ WString Utf8ToWide(std::string_view utf8) {
 namespace {
 
 // Appends the UTF-8 form of code point `cp` (at most U+10FFFF).
-void AppendUtf8(char32_t cp, std::string* out) {
+void AppendUtf8(char32_t cp, String* out) {
   if (cp < 0x80) {
     out->push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -103,7 +103,7 @@ void AppendUtf8(char32_t cp, std::string* out) {
 
 // Encodes `wide`; a lone surrogate becomes U+FFFD, or ends the encoding with
 // false when `exact` is set.
-bool EncodeUtf8(std::wstring_view wide, bool exact, std::string* out) {
+bool EncodeUtf8(std::wstring_view wide, bool exact, String* out) {
   out->reserve(out->size() + wide.size());
   for (size_t i = 0; i < wide.size(); ++i) {
     char32_t cp = static_cast<char32_t>(wide[i]);
@@ -128,14 +128,14 @@ bool EncodeUtf8(std::wstring_view wide, bool exact, std::string* out) {
 
 }  // namespace
 
-std::string WideToUtf8(std::wstring_view wide) {
-  std::string out;
+String WideToUtf8(std::wstring_view wide) {
+  String out;
   EncodeUtf8(wide, false, &out);
   return out;
 }
 
-bool WideToUtf8Exact(std::wstring_view wide, std::string* utf8) {
-  std::string out;
+bool WideToUtf8Exact(std::wstring_view wide, String* utf8) {
+  String out;
   if (!EncodeUtf8(wide, true, &out)) return false;
   *utf8 = std::move(out);
   return true;

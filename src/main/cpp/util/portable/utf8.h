@@ -5,7 +5,7 @@
 
 #include <string>
 #include <string_view>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 
@@ -13,11 +13,11 @@ namespace cobalt_util {
 WString Utf8ToWide(std::string_view utf8);
 
 /// Encodes wide text as UTF-8; a lone surrogate becomes U+FFFD.
-std::string WideToUtf8(std::wstring_view wide);
+String WideToUtf8(std::wstring_view wide);
 
 /// Encodes wide text as UTF-8; false, leaving `utf8` alone, if the text holds
 /// a lone surrogate (which has no UTF-8 form).
-bool WideToUtf8Exact(std::wstring_view wide, std::string* utf8);
+bool WideToUtf8Exact(std::wstring_view wide, String* utf8);
 
 /// True if `bytes` is well-formed UTF-8 (no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

@@ -2,14 +2,14 @@
 #include "src/main/cpp/util/portable/utf8.h"
 
 #include <gtest/gtest.h>
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {
 namespace {
 
 TEST(Utf8, RoundTripsEveryPlane) {
   const WString text = L"a\u00e9\u4e2d\U0001F600z";
-  const std::string utf8 = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80z";
+  const String utf8 = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80z";
   EXPECT_EQ(WideToUtf8(text), utf8);
   EXPECT_EQ(Utf8ToWide(utf8), text);
   EXPECT_EQ(Utf8ToWide(""), L"");
@@ -21,9 +21,9 @@ TEST(Utf8, EachEndOfEachSequenceLength) {
   // U+103FF D800 DFFF, U+10FC00 DBFF DC00, U+10FFFF DBFF DFFF in UTF-16).
   const struct {
     WString wide;
-    std::string utf8;
+    String utf8;
   } cases[] = {
-      {WString(1, L'\0'), std::string(1, '\0')},
+      {WString(1, L'\0'), String(1, '\0')},
       {L"\x7F", "\x7F"},
       {L"\x80", "\xC2\x80"},
       {L"\x7FF", "\xDF\xBF"},
@@ -38,7 +38,7 @@ TEST(Utf8, EachEndOfEachSequenceLength) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WideToUtf8(c.wide), c.utf8);
-    std::string exact;
+    String exact;
     EXPECT_TRUE(WideToUtf8Exact(c.wide, &exact));
     EXPECT_EQ(exact, c.utf8);
     EXPECT_EQ(Utf8ToWide(c.utf8), c.wide);
@@ -50,7 +50,7 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
   // One U+FFFD for each lead byte and its valid continuation, then one for
   // each byte left over; the sequences just past each end among them.
   const struct {
-    std::string in;
+    String in;
     WString out;
   } cases[] = {
       {"\xFF", L"\uFFFD"},
@@ -77,10 +77,10 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
 
 TEST(Utf8, OnlyAHighThenALowSurrogateMakeAPair) {
   if (sizeof(wchar_t) != 2) GTEST_SKIP() << "wide text is UTF-32 here";
-  const std::string replacement = "\xEF\xBF\xBD";
+  const String replacement = "\xEF\xBF\xBD";
   const struct {
     WString wide;
-    std::string utf8;
+    String utf8;
   } cases[] = {
       {L"\xD800\xD800\xDC00", replacement + "\xF0\x90\x80\x80"},
       {L"\xDC00\xD800", replacement + replacement},
@@ -90,7 +90,7 @@ TEST(Utf8, OnlyAHighThenALowSurrogateMakeAPair) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WideToUtf8(c.wide), c.utf8);
-    std::string exact = "untouched";
+    String exact = "untouched";
     EXPECT_FALSE(WideToUtf8Exact(c.wide, &exact));
     EXPECT_EQ(exact, "untouched");
   }
@@ -112,7 +112,7 @@ TEST(Utf8, ValidUtf8) {
 }
 
 TEST(Utf8, TextModeLineEnds) {
-  EXPECT_EQ(ToTextModeLineEnds(std::string("a\nb\r\n")), "a\r\nb\r\r\n");
+  EXPECT_EQ(ToTextModeLineEnds(String("a\nb\r\n")), "a\r\nb\r\r\n");
   EXPECT_EQ(ToTextModeLineEnds(WString(L"\n")), L"\r\n");
 }
 

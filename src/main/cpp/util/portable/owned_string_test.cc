@@ -1,4 +1,4 @@
-#include "src/main/cpp/util/portable/wide_string.h"
+#include "src/main/cpp/util/portable/owned_string.h"
 
 #include <gtest/gtest.h>
 
