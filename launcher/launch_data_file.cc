@@ -4,7 +4,7 @@
 #include "launcher/files.h"
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_io.h"
-#include "src/main/cpp/util/portable/utf8.h"
+#include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
@@ -15,7 +15,7 @@ class MapSink : public LaunchEntrySink {
   explicit MapSink(LaunchInfoMap* map) : map_(map) {}
   bool Contains(std::string_view key) const override { return map_->contains(key); }
   void Add(std::string_view key, std::string_view value) override {
-    map_->emplace(String(key), cobalt_util::Utf8ToWide(value));
+    map_->emplace(String(key), cobalt_util::CstringToWstring(value));
   }
 
  private:

@@ -11,6 +11,7 @@
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
 #include "src/main/cpp/util/portable/path_windows.h"
+#include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/cpp/util/portable/owned_string.h"
@@ -34,7 +35,7 @@ bool ReadPathVariable(const wchar_t* name, WString* value) {
 }
 
 String CanonicalUtf8(const String& bytes) {
-  return cobalt_util::WideToUtf8(cobalt_util::Utf8ToWide(bytes));
+  return cobalt_util::WstringToCstring(cobalt_util::CstringToWstring(bytes));
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ void BinaryLauncherBase::LoadRunfileMap(const WString& absolute) {
   if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
                         RandomHashKey(manifest_bytes.size()), &bad_line)) {
     FatalLauncherError("Wrong MANIFEST format at line: %s",
-                       cobalt_util::Utf8ToWide(bad_line).c_str());
+                       cobalt_util::CstringToWstring(bad_line).c_str());
   }
 }
 
@@ -161,9 +162,9 @@ WString BinaryLauncherBase::Rlocation(const WString& path,
   const std::string_view text = runfile_map.LineText(line);
   if (!cobalt_util::IsValidUtf8(text)) {
     FatalLauncherError("Line %u of the MANIFEST file %s is not valid UTF-8: %s", static_cast<unsigned>(line + 1),
-                       manifest_path.c_str(), cobalt_util::Utf8ToWide(text).c_str());
+                       manifest_path.c_str(), cobalt_util::CstringToWstring(text).c_str());
   }
-  return cobalt_util::Utf8ToWide(real_path);
+  return cobalt_util::CstringToWstring(real_path);
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {

@@ -13,11 +13,11 @@ namespace wharf::testing {
 namespace {
 
 // Each launcher is copied once per target: its size is paid thousands of
-// times. The limits stand a little above today's launchers (about 76 and
-// 89 KiB, the windowed ones 76 and 89), so that what makes one larger is a
+// times. The limits stand a little above today's launchers (about 65.5 and
+// 72.5 KiB, the windowed ones 67 and 75), so that what makes one larger is a
 // decision; the goal is 64 KiB.
-constexpr size_t kMaxX64 = 80 * 1024;
-constexpr size_t kMaxArm64 = 92 * 1024;
+constexpr size_t kMaxX64 = 68 * 1024;
+constexpr size_t kMaxArm64 = 76 * 1024;
 
 // The promises every shipped executable keeps; `max_size` 0: no size limit.
 void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned,

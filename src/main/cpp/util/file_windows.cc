@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cwctype>
 
-#include "src/main/cpp/util/console_output.h"
 #include "src/main/cpp/util/file_windows_testing.h"
+#include "src/main/cpp/util/logging.h"
 #include "src/main/cpp/util/portable/grow_buffer.h"
 #include "src/main/cpp/util/portable/name_index.h"
 #include "src/main/cpp/util/portable/text.h"
@@ -32,6 +32,13 @@ bool IsDirectoryAlone(const WString& path) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The fatal entry of an operation given a path it cannot use:
+// "FATAL: OPERATION(PATH)WHY", status 36.
+[[noreturn]] void FailOnPath(const char* operation, const WString& path, const char* why, std::string_view detail) {
+  LogEntry(MessageLevel::kFatal, 36) << operation << "(" << WstringToCstring(path) << why << detail;
+  std::abort();  // not reached: a fatal entry ends the process
+}
+
 }  // namespace
 
 WString CurrentDirectoryW() { return CurrentDirectoryWith(::GetCurrentDirectoryW); }
@@ -45,10 +52,8 @@ WString CurrentDirectoryWith(GetCurrentDirectoryFn get_current_directory) {
       },
       &dir);
   if (!ok) {
-    // Every path the launcher makes absolute depends on it.
-    WriteStdTextUtf8(StdStream::kError,
-                     "FATAL: GetCurrentDirectoryW failed (error " + DecimalUnsigned(::GetLastError()) + ")\n");
-    std::exit(36);
+    LogEntry(MessageLevel::kFatal, 36) << "GetCurrentDirectoryW failed (error "
+                                       << static_cast<uint32_t>(::GetLastError()) << ")";
   }
   return LowercaseAscii(std::move(dir));
 }
@@ -98,8 +103,7 @@ bool MakeDirectoriesW(const WString& path) {
   WString abs;
   String error;
   if (!MakeAbsoluteWindowsPath(path, &abs, &error)) {
-    ::SetLastError(ERROR_BAD_PATHNAME);
-    return false;
+    FailOnPath("MakeDirectoriesW", path, "): ", error);
   }
   if (IsRootPathW(abs)) return true;
   {
@@ -114,8 +118,25 @@ bool MakeDirectoriesW(const WString& path) {
     }
   }
   const WString parent = SplitDirAndBaseW(abs).first;
-  if (parent.empty() || !MakeDirectoriesW(parent)) return false;
+  if (parent.empty()) {
+    FailOnPath("MakeDirectoriesW", abs, ") could not find dirname: ", LastErrorText());
+  }
+  if (!MakeDirectoriesW(parent)) return false;
   return ::CreateDirectoryW(abs.c_str(), nullptr) == TRUE;
+}
+
+void ForEachDirectoryEntryW(const WString& path, DirectoryEntryConsumerW* consumer) {
+  if (path.empty() || IsNullDevicePath(path.c_str())) return;
+  WString dir;
+  String error;
+  if (!AsWindowsPath(path, &dir, &error)) {
+    FailOnPath("ForEachDirectoryEntryW", path, "): AsWindowsPath failed: ", error);
+  }
+  // Listed first, then reported: the consumer may list again from OnEntry.
+  std::vector<DirectoryEntryW> entries;
+  if (!ListDirectoryW(dir, &entries)) return;
+  const WString prefix = WString(SkipNamespacePrefix(dir.c_str())) + L"\\";
+  for (const DirectoryEntryW& entry : entries) consumer->OnEntry(prefix + entry.name, entry.IsPlainDirectory());
 }
 
 bool ListDirectoryW(const WString& path, std::vector<DirectoryEntryW>* entries) {
@@ -173,6 +194,19 @@ std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths) {
     }
   }
   return result;
+}
+
+void DirectoryTreeWalkerW::OnEntry(const WString& path, bool is_directory) {
+  if (is_directory) {
+    walk_(path, this);
+  } else {
+    files_->push_back(path);
+  }
+}
+
+void CollectFilesUnderW(const WString& path, std::vector<WString>* files) {
+  DirectoryTreeWalkerW walker(files, &ForEachDirectoryEntryW);
+  ForEachDirectoryEntryW(path, &walker);
 }
 
 }  // namespace cobalt_util

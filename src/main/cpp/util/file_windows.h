@@ -31,6 +31,7 @@ bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
 bool FinalPathW(const WString& path, WString* final_path);
 
 /// Creates the directory and its missing parents; true if it exists after.
+/// A path with no Windows form ends the process with status 36.
 bool MakeDirectoriesW(const WString& path);
 
 /// Creates the directory at `path` (absolute), which must not exist yet.
@@ -53,10 +54,40 @@ struct DirectoryEntryW {
 /// left out; false, with GetLastError() telling why, if it cannot be listed.
 bool ListDirectoryW(const WString& path, std::vector<DirectoryEntryW>* entries);
 
+/// Receives the entries of a directory.
+class DirectoryEntryConsumerW {
+ public:
+  virtual ~DirectoryEntryConsumerW() = default;
+  /// One entry: its full path, and whether it is a plain directory.
+  virtual void OnEntry(const WString& path, bool is_directory) = 0;
+};
+
+/// Reports every entry of the directory but "." and ".." to `consumer`,
+/// from one listing (ListDirectoryW). A path with no Windows form ends the
+/// process with status 36.
+void ForEachDirectoryEntryW(const WString& path, DirectoryEntryConsumerW* consumer);
+
 /// For each of `paths` (absolute, lowercased), whether it names an existing
 /// directory. Paths that share a parent are answered from one listing of it
 /// (names compared in ASCII lower case), the others each by itself.
 std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths);
+
+/// Collects the non-directories (junctions included) below a directory.
+class DirectoryTreeWalkerW : public DirectoryEntryConsumerW {
+ public:
+  using WalkFunction = void (*)(const WString&, DirectoryEntryConsumerW*);
+  DirectoryTreeWalkerW(std::vector<WString>* files, WalkFunction walk)
+      : files_(files), walk_(walk) {}
+  /// Descends into plain directories, appends everything else.
+  void OnEntry(const WString& path, bool is_directory) override;
+
+ private:
+  std::vector<WString>* files_;
+  WalkFunction walk_;
+};
+
+/// Appends every non-directory and reparse point below `path` to `files`.
+void CollectFilesUnderW(const WString& path, std::vector<WString>* files);
 
 }  // namespace cobalt_util
 

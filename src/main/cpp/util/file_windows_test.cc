@@ -59,6 +59,13 @@ TEST(CurrentDirectoryDeathTest, AnUnreadableCurrentDirectoryIsFatal) {
       ::testing::ExitedWithCode(36), "^FATAL: GetCurrentDirectoryW failed \\(error 5\\)");
 }
 
+struct Recorder : DirectoryEntryConsumerW {
+  void OnEntry(const WString& path, bool is_directory) override {
+    entries.emplace_back(path, is_directory);
+  }
+  std::vector<std::pair<WString, bool>> entries;
+};
+
 TEST(WriteFileWhole, WholeOrNotAtAll) {
   TempDir tmp;
   const WString file = L"\\\\?\\" + tmp.path() + L"\\out.jar";
@@ -98,10 +105,14 @@ TEST(Directories, MakeDirectories) {
   EXPECT_NE(GetFileAttributesW((L"\\\\?\\" + long_path).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(Directories, PathsWithNoWindowsFormAreNotMade) {
-  EXPECT_FALSE(MakeDirectoriesW(L"c:foo"));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
-  EXPECT_FALSE(MakeDirectoriesW(L"//server/share/x"));
+TEST(DirectoriesDeathTest, UnconvertiblePathsAreFatal) {
+  EXPECT_EXIT(MakeDirectoriesW(L"c:foo"), ::testing::ExitedWithCode(36),
+              "^FATAL: MakeDirectoriesW\\(c:foo\\): working-directory relative paths are "
+              "unsupported");
+  Recorder recorder;
+  EXPECT_EXIT(ForEachDirectoryEntryW(L"//server/share", &recorder), ::testing::ExitedWithCode(36),
+              "^FATAL: ForEachDirectoryEntryW\\(//server/share\\): AsWindowsPath failed: "
+              "network paths are unsupported");
 }
 
 TEST(Directories, WhichAreDirectoriesFromOneListingOrOneByOne) {
@@ -158,6 +169,35 @@ TEST(Directories, ListingGivesNamesAndKinds) {
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(DirectoryEntryW({L"j", 0x410}).IsDirectory(), true);  // a junction reads as a directory
   EXPECT_EQ(DirectoryEntryW({L"j", 0x410}).IsPlainDirectory(), false);  // but is not entered
+}
+
+TEST(Directories, EnumerationAndCollection) {
+  TempDir tmp;
+  tmp.Write(L"x\\f", "1");
+  tmp.Write(L"x\\d\\g", "2");
+  tmp.Write(L"x\\d\\e\\h", "3");
+  CreateDirectoryW((tmp.path() + L"\\x\\empty").c_str(), nullptr);
+  const WString x = tmp.path() + L"\\x";
+
+  Recorder recorder;
+  ForEachDirectoryEntryW(x, &recorder);
+  std::sort(recorder.entries.begin(), recorder.entries.end());
+  const std::vector<std::pair<WString, bool>> expected = {
+      {x + L"\\d", true}, {x + L"\\empty", true}, {x + L"\\f", false}};
+  EXPECT_EQ(recorder.entries, expected);
+
+  std::vector<WString> files = {L"kept"};
+  CollectFilesUnderW(x, &files);
+  std::sort(files.begin(), files.end());
+  const std::vector<WString> all = {x + L"\\d\\e\\h", x + L"\\d\\g", x + L"\\f", L"kept"};
+  EXPECT_EQ(files, all);
+
+  Recorder none;
+  ForEachDirectoryEntryW(x + L"\\empty", &none);
+  ForEachDirectoryEntryW(x + L"\\missing", &none);
+  ForEachDirectoryEntryW(L"", &none);
+  ForEachDirectoryEntryW(L"NUL", &none);
+  EXPECT_TRUE(none.entries.empty());
 }
 
 }  // namespace

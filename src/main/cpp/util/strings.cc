@@ -31,6 +31,10 @@ bool SystemMessage(DWORD code, WString* text) {
 
 }  // namespace
 
+WString CstringToWstring(std::string_view narrow) { return Utf8ToWide(narrow.substr(0, narrow.find('\0'))); }
+
+String WstringToCstring(std::wstring_view wide) { return WideToUtf8(wide.substr(0, wide.find(L'\0'))); }
+
 String SystemErrorText(uint32_t code) {
   // The system text is fetched wide and given as UTF-8, the encoding of every
   // narrow text in this program, whatever the ANSI code page is.

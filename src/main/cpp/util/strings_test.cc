@@ -8,6 +8,16 @@
 namespace cobalt_util {
 namespace {
 
+TEST(Strings, ConversionsStopAtTheFirstNul) {
+  EXPECT_EQ(CstringToWstring(""), L"");
+  EXPECT_EQ(WstringToCstring(L""), "");
+  EXPECT_EQ(CstringToWstring(std::string_view("ab\0cd", 5)), L"ab");
+  EXPECT_EQ(WstringToCstring(std::wstring_view(L"ab\0cd", 5)), "ab");
+  EXPECT_EQ(WstringToCstring(L"\u4e2d\u6587\U0001F600"), "\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80");
+  EXPECT_EQ(CstringToWstring("\xE4\xB8\xAD\xE6\x96\x87"), L"\u4e2d\u6587");
+  EXPECT_EQ(CstringToWstring("a\xFF" "b"), L"a\uFFFDb");  // malformed: a replacement character, not an exit
+}
+
 TEST(Strings, ErrorTexts) {
   SetLastError(0);
   EXPECT_EQ(LastErrorText(), "success");
