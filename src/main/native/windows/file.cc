@@ -118,9 +118,11 @@ int CreateJunction(const WString& junction_name, const WString& junction_target,
     if (code == ERROR_DIR_NOT_EMPTY) return JUNCTION_NAME_OCCUPIED;
     return FailCode(error, 450, L"DeviceIoControl", name, code);
   }
-  static const wchar_t kHex[] = L"0123456789abcdef";
   WString text = L"attrs=0x";
-  for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHex[(attrs >> shift) & 0xF]);
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    const wchar_t digit = static_cast<wchar_t>((attrs >> shift) & 0xF);
+    text.push_back(static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10));
+  }
   return Fail(error, 370, L"GetFileInformationByHandle", name, text);
 }
 
