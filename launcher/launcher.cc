@@ -57,7 +57,7 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
   if (!manifest_path.empty()) LoadRunfileMap(manifest);
 }
 
-WString BinaryLauncherBase::RequireLaunchValue(const char* key) const {
+const WString& BinaryLauncherBase::RequireLaunchValue(const char* key) const {
   const auto it = info_map.find(key);
   if (it == info_map.end()) {
     FatalLauncherError("Cannot find key \"%hs\" from launch data.\n", key);
@@ -72,7 +72,7 @@ WString BinaryLauncherBase::LaunchValueOrEmpty(const char* key) const {
 
 WString BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* bare_name,
                                                     bool* named_file) const {
-  const WString value = RequireLaunchValue(key);
+  const WString& value = RequireLaunchValue(key);
   *named_file = WithoutExeSuffix(value) != bare_name;
   if (*named_file) {
     const WString path = Rlocation(value, true);

@@ -30,11 +30,11 @@ class BinaryLauncherBase {
 
  protected:
   /// The value of `key`; the process ends if it is absent.
-  WString RequireLaunchValue(const char* key) const;
+  const WString& RequireLaunchValue(const char* key) const;
   /// The value of `key`, or empty if it is absent.
   WString LaunchValueOrEmpty(const char* key) const;
   /// The launcher's own path.
-  WString LauncherPath() const { return own_path; }
+  const WString& LauncherPath() const { return own_path; }
   /// Every argument of the launcher process, the program name first.
   const std::vector<WString>& LauncherArgs() const { return launcher_args; }
   /// The interpreter named by launch-data `key`: a bare `bare_name` (with or
