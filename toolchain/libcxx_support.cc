@@ -5,11 +5,8 @@
 // allocation operators. A broken invariant ends the launcher with a
 // "LAUNCHER ERROR: " line and status 1.
 #include <cstddef>
-#include <string>
 
 #include "launcher/messages.h"
-
-template std::string std::operator+(const char*, const std::string&);
 
 // What libc++ calls when an invariant breaks (-fno-exceptions turns its
 // throws into this).

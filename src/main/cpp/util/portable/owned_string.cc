@@ -1,19 +1,23 @@
 // Portable code: no system calls.
 #include "src/main/cpp/util/portable/owned_string.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <memory>
 
 namespace cobalt_util {
 namespace {
 
-// Where the standard type would throw: the launcher has no exceptions.
-[[noreturn]] void OutOfRange() { std::abort(); }
-
 template <typename Char>
 void Copy(Char* to, const Char* from, size_t n) {
   if (n != 0) std::memmove(to, from, n * sizeof(Char));
+}
+
+// A position past the end fails as it does for the standard string: the
+// view's own check, which the toolchain's handlers (toolchain/) turn into a
+// "LAUNCHER ERROR: Internal error" line and status 1.
+template <typename Char>
+void CheckPosition(std::basic_string_view<Char> text, size_t pos) {
+  static_cast<void>(text.substr(pos, 0));
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ BasicString<Char>::BasicString(BasicString&& other) noexcept
 // than the test and the free at each of the many places a string ends.
 template <typename Char>
 __attribute__((noinline)) BasicString<Char>::~BasicString() {
-  if (capacity_ != 0) ::operator delete(data_);
+  Free();
 }
 
 template <typename Char>
@@ -63,7 +67,7 @@ BasicString<Char>& BasicString<Char>::operator=(const BasicString& other) {
 template <typename Char>
 BasicString<Char>& BasicString<Char>::operator=(BasicString&& other) noexcept {
   if (this != &other) {
-    if (capacity_ != 0) ::operator delete(data_);
+    Free();
     data_ = other.data_;
     size_ = other.size_;
     capacity_ = other.capacity_;
@@ -80,32 +84,35 @@ void BasicString<Char>::Release() noexcept {
 }
 
 template <typename Char>
+void BasicString<Char>::Free() noexcept {
+  if (capacity_ != 0) std::allocator<Char>().deallocate(data_, capacity_ + 1);
+}
+
+template <typename Char>
 void BasicString<Char>::Grow(size_t n) {
-  if (n <= capacity_ && capacity_ != 0) return;
-  if (n > (static_cast<size_t>(-1) / sizeof(Char)) / 2 - 1) OutOfRange();
+  if (n <= capacity_) return;
   // At least double, so that appending one by one stays linear.
   size_t capacity = capacity_ * 2;
   if (capacity < n) capacity = n;
   if (capacity < 15) capacity = 15;
-  // The allocation operator of the launcher ends it with a message when
-  // memory runs out.
-  Char* grown = static_cast<Char*>(::operator new((capacity + 1) * sizeof(Char)));
+  // The allocator refuses a size past its limit, and the launcher's
+  // allocation operator ends it with a message when memory runs out.
+  Char* grown = std::allocator<Char>().allocate(capacity + 1 != 0 ? capacity + 1 : capacity);
   Copy(grown, data_, size_);
   grown[size_] = Char();
-  if (capacity_ != 0) ::operator delete(data_);
+  Free();
   data_ = grown;
   capacity_ = capacity;
 }
 
 template <typename Char>
 BasicString<Char> BasicString<Char>::substr(size_t pos, size_t n) const {
-  if (pos > size_) OutOfRange();
-  return BasicString(data_ + pos, n < size_ - pos ? n : size_ - pos);
+  const View part = AsView().substr(pos, n);
+  return BasicString(part.data(), part.size());
 }
 
 template <typename Char>
 int BasicString<Char>::compare(size_t pos, size_t n, View other) const {
-  if (pos > size_) OutOfRange();
   return AsView().substr(pos, n).compare(other);
 }
 
@@ -134,7 +141,7 @@ void BasicString<Char>::push_back(Char c) {
 
 template <typename Char>
 BasicString<Char>& BasicString<Char>::insert(size_t pos, size_t n, Char c) {
-  if (pos > size_) OutOfRange();
+  CheckPosition(AsView(), pos);
   if (n == 0) return *this;
   Grow(size_ + n);
   Copy(data_ + pos + n, data_ + pos, size_ - pos);
@@ -151,7 +158,7 @@ BasicString<Char>& BasicString<Char>::erase(size_t pos, size_t n) {
 
 template <typename Char>
 BasicString<Char>& BasicString<Char>::replace(size_t pos, size_t n, View text) {
-  if (pos > size_) OutOfRange();
+  CheckPosition(AsView(), pos);
   if (n > size_ - pos) n = size_ - pos;
   const size_t size = size_ - n + text.size();
   if (size == 0) {
@@ -193,13 +200,6 @@ void BasicString<Char>::clear() noexcept {
   if (capacity_ == 0) return;  // nothing to write in kEmpty
   size_ = 0;
   data_[0] = Char();
-}
-
-template <typename Char>
-void BasicString<Char>::swap(BasicString& other) noexcept {
-  std::swap(data_, other.data_);
-  std::swap(size_, other.size_);
-  std::swap(capacity_, other.capacity_);
 }
 
 template <typename Char>

@@ -7,9 +7,8 @@
 // meaning (positions, npos, the results of the searches), but without the
 // short-string buffer: a string is a pointer, a length and a capacity, so
 // that reading its length or its characters is one load, and every member
-// that allocates lives once, out of line. An index past the end where the
-// standard type would throw ends the process instead, as the launcher has
-// no exceptions. Portable code.
+// that allocates lives once, out of line. A position past the end fails
+// the way it fails for the standard type. Portable code.
 #ifndef COBALT_UTIL_PORTABLE_OWNED_STRING_H_
 #define COBALT_UTIL_PORTABLE_OWNED_STRING_H_
 
@@ -74,8 +73,6 @@ class BasicString {
 
   // Reading.
   size_t size() const noexcept { return size_; }
-  size_t length() const noexcept { return size_; }
-  size_t capacity() const noexcept { return capacity_; }
   bool empty() const noexcept { return size_ == 0; }
   const Char* data() const noexcept { return data_; }
   Char* data() noexcept { return data_; }
@@ -139,11 +136,11 @@ class BasicString {
   void resize(size_t n, Char c = Char());
   void reserve(size_t n);
   void clear() noexcept;
-  void swap(BasicString& other) noexcept;
 
  private:
   View AsView() const noexcept { return View(data_, size_); }
   void Release() noexcept;
+  void Free() noexcept;
   // Room for `n` characters and the NUL, the text kept.
   void Grow(size_t n);
 
@@ -263,11 +260,6 @@ bool operator!=(const Char* a, const BasicString<Char>& b) noexcept {
 template <typename Char>
 bool operator<(const BasicString<Char>& a, const BasicString<Char>& b) noexcept {
   return std::basic_string_view<Char>(a) < std::basic_string_view<Char>(b);
-}
-
-template <typename Char>
-void swap(BasicString<Char>& a, BasicString<Char>& b) noexcept {
-  a.swap(b);
 }
 
 /// The text (wide text as UTF-8), for the tests' failure messages (in its

@@ -117,12 +117,15 @@ TEST(WString, CopiesAndMovesOwnTheirText) {
   for (size_t i = 0; i < many.size(); ++i) EXPECT_EQ(many[i].size(), i);
 }
 
+// They fail as the standard string's do: a throw where the build has
+// exceptions (the tests), which ends the process out of a function that
+// promises none, as the launcher's own handlers end it where it has none.
 TEST(WStringDeathTest, PositionsPastTheEndEndTheProcess) {
   const WString s = L"abc";
-  EXPECT_DEATH(s.substr(4), "");
-  EXPECT_DEATH(s.compare(4, 1, L"a"), "");
+  EXPECT_DEATH([&]() noexcept { static_cast<void>(s.substr(4)); }(), "");
+  EXPECT_DEATH([&]() noexcept { static_cast<void>(s.compare(4, 1, L"a")); }(), "");
   WString t = s;
-  EXPECT_DEATH(t.insert(5, L"x"), "");
+  EXPECT_DEATH([&]() noexcept { t.insert(5, L"x"); }(), "");
 }
 
 }  // namespace
