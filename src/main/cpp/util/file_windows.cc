@@ -36,7 +36,7 @@ bool IsDirectoryAlone(const WString& path) {
 // "FATAL: OPERATION(PATH)WHY", status 36.
 [[noreturn]] void FailOnPath(const char* operation, const WString& path, const char* why, std::string_view detail) {
   LogEntry(MessageLevel::kFatal, 36) << operation << "(" << WstringToCstring(path) << why << detail;
-  std::abort();  // not reached: a fatal entry ends the process
+  std::exit(36);  // not reached: the fatal entry has ended the process
 }
 
 }  // namespace
