@@ -32,6 +32,12 @@ bool IsDirectoryAlone(const WString& path) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// How much of `path` its parent directory is (none: 0).
+size_t ParentLength(const WString& path) {
+  const size_t length = DirectoryPartLength(path);
+  return length == WString::npos ? 0 : length;
+}
+
 // The fatal entry of an operation given a path it cannot use:
 // "FATAL: OPERATION(PATH)WHY", status 36.
 [[noreturn]] void FailOnPath(const char* operation, const WString& path, const char* why, std::string_view detail) {
@@ -156,27 +162,27 @@ bool ListDirectoryW(const WString& path, std::vector<DirectoryEntryW>* entries) 
 // a look-up of each costs far more than one listing of the directory.
 std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths) {
   constexpr size_t kListFrom = 8;  // paths in one parent
-  std::vector<bool> result(paths.size(), false);
-  std::vector<WString> parents;  // in the order first met; never moved (the index views them)
-  parents.reserve(paths.size());
-  std::vector<std::vector<size_t>> members;  // of each parent
-  NameIndex parent_numbers(paths.size());
-  for (size_t i = 0; i < paths.size(); ++i) {
-    WString parent = SplitDirAndBaseW(paths[i]).first;
-    size_t number = parent_numbers.Find(parent);
-    if (number == NameIndex::kNone) {
-      number = parents.size();
-      parents.push_back(std::move(parent));
-      parent_numbers.Add(parents.back(), number);
-      members.emplace_back();
-    }
-    members[number].push_back(i);
+  const size_t count = paths.size();
+  // The paths of one parent form a chain from the first of them: each holds
+  // the next (`count` ends it); the first also its last and their number.
+  struct Link {
+    size_t next, last, members;
+  };
+  std::vector<Link> links(count, Link{count, 0, 0});
+  NameIndex firsts(count);  // by parent, which the paths hold
+  for (size_t i = 0; i < count; ++i) {
+    const size_t first = firsts.Add(std::wstring_view(paths[i]).substr(0, ParentLength(paths[i])), i);
+    if (first != i) links[links[first].last].next = i;
+    links[first].last = i;
+    ++links[first].members;
   }
-  for (size_t p = 0; p < parents.size(); ++p) {
+  std::vector<bool> result(count, false);
+  for (size_t first = 0; first < count; ++first) {
+    if (links[first].members == 0) continue;  // not the first of its parent
     std::vector<DirectoryEntryW> names;
     NameIndex listed;
-    if (members[p].size() >= kListFrom) {
-      if (!ListDirectoryW(parents[p], &names)) {
+    if (links[first].members >= kListFrom) {
+      if (!ListDirectoryW(paths[first].substr(0, ParentLength(paths[first])), &names)) {
         const DWORD error = ::GetLastError();
         // Nothing below a missing directory exists.
         if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) continue;
@@ -188,8 +194,9 @@ std::vector<bool> WhichAreDirectoriesW(const std::vector<WString>& paths) {
       }
     }
     // A name the listing lacks is asked for alone.
-    for (size_t i : members[p]) {
-      const size_t n = listed.Find(SplitDirAndBaseW(paths[i]).second);
+    for (size_t i = first; i < count; i = links[i].next) {
+      const std::wstring_view path = paths[i];
+      const size_t n = listed.Find(path.substr(path.find_last_of(L"/\\") + 1));
       result[i] = n != NameIndex::kNone ? names[n].IsDirectory() : IsDirectoryAlone(paths[i]);
     }
   }
