@@ -97,11 +97,20 @@ bool IsCleanAbsolutePath(const WString& p) {
 WString SimplifyPathW(const WString& path) {
   if (path.empty()) return path;
   size_t i = HasNamespacePrefix(path) ? 4 : 0;
-  // Segments are views into `path`, not copies: every entry of a class path
-  // of thousands passes through here, and a copy cost an allocation each.
+  // The result is built in place: its segments hold no separator, so the
+  // last "\\" in it starts its last segment.
   const std::wstring_view text(path);
-  std::vector<std::wstring_view> list;
-  list.reserve(16);
+  WString result;
+  result.reserve(path.size() + 1);
+  size_t segments = 0;
+  const auto push = [&](std::wstring_view segment) {
+    if (segments++ > 0) result.push_back(L'\\');
+    result.append(segment.data(), segment.size());
+  };
+  const auto last_start = [&] {
+    const size_t k = result.find_last_of(L'\\');
+    return k == WString::npos ? 0 : k + 1;
+  };
   bool drive = false;
   bool lone_dot = false;
   bool first = true;
@@ -119,37 +128,36 @@ WString SimplifyPathW(const WString& path) {
       } else if (segment == L".") {
         lone_dot = true;
       }
-      list.push_back(segment);
+      push(segment);
       continue;
     }
     if (segment == L".") {
-      if (list.empty()) {
-        list.push_back(segment);
+      if (segments == 0) {
+        push(segment);
         lone_dot = true;
       }
       continue;
     }
-    if (lone_dot) list.clear();
+    if (lone_dot) {
+      result.clear();
+      segments = 0;
+    }
     lone_dot = false;
     if (segment == L"..") {
-      if (list.empty() || list.back() == L"..") {
-        list.push_back(segment);
-      } else if (drive && list.size() == 1) {
+      if (segments == 0 || std::wstring_view(result).substr(last_start()) == L"..") {
+        push(segment);
+      } else if (drive && segments == 1) {
         // ".." above a drive root stays at the root.
       } else {
-        list.pop_back();
+        const size_t start = last_start();
+        result.resize(start == 0 ? 0 : start - 1);
+        --segments;
       }
     } else {
-      list.push_back(segment);
+      push(segment);
     }
   }
-  WString result;
-  result.reserve(path.size() + 1);
-  for (size_t k = 0; k < list.size(); ++k) {
-    if (k > 0) result.push_back(L'\\');
-    result.append(list[k].data(), list[k].size());
-  }
-  if (drive && list.size() == 1) result.push_back(L'\\');
+  if (drive && segments == 1) result.push_back(L'\\');
   return result;
 }
 
