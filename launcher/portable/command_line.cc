@@ -61,9 +61,10 @@ bool BuildBashArguments(const WString& script, const std::vector<WString>& user_
                         size_t* bytes) {
   std::vector<WString> words;
   if (start == BashScriptStart::kByName) {
-    words = {L"-c", EscapeForBashCommand(kBashRunScript)};
+    words.push_back(L"-c");
+    words.push_back(EscapeForBashCommand(kBashRunScript));
   } else {
-    words = {L"--"};
+    words.push_back(L"--");
   }
   for (size_t i = 0; i <= user_args.size(); ++i) {
     const WString& word = i == 0 ? script : user_args[i - 1];

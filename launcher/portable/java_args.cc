@@ -123,7 +123,9 @@ bool NeedsClasspathJar(size_t length, int32_t limit) {
 
 std::vector<WString> PlanJvmArguments(const JavaWrapperOptions& options, const JvmInputs& inputs,
                                            const std::vector<WString>& program_args) {
-  std::vector<WString> args = {L"-classpath", inputs.class_path};
+  std::vector<WString> args;
+  args.push_back(L"-classpath");
+  args.push_back(inputs.class_path);
   if (!options.debugger_port.empty()) {
     WString agent = L"-agentlib:jdwp=transport=dt_socket,server=y,suspend=" +
                          (inputs.debug_suspend.empty() ? WString(L"y") : inputs.debug_suspend) +
@@ -139,7 +141,7 @@ std::vector<WString> PlanJvmArguments(const JavaWrapperOptions& options, const J
   }
   if (!options.advice_class.empty()) args.push_back(options.advice_class);
   args.push_back(inputs.start_class);
-  args.insert(args.end(), program_args.begin(), program_args.end());
+  for (const WString& arg : program_args) args.push_back(arg);
   return args;
 }
 
