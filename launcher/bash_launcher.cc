@@ -39,7 +39,6 @@ ExitCode BashBinaryLauncher::RunTarget() {
     WriteEnvironmentVariable(L"PATH", ReadEnvironmentVariable(L"PATH", &path) ? dir + L";" + path : dir);
   }
 
-  const std::vector<WString>& args = LauncherArgs();
   const WString script = Rlocation(RequireLaunchValue("bash_file_rlocationpath"), true);
   // bash runs a fixed command that starts the script with its arguments, or
   // reads the script as a file, so that bash parses none of them: no
@@ -47,7 +46,7 @@ ExitCode BashBinaryLauncher::RunTarget() {
   std::vector<WString> bash_args;
   size_t overlong = 0;
   size_t bytes = 0;
-  if (!BuildBashArguments(script, std::vector<WString>(args.begin() + (args.empty() ? 0 : 1), args.end()),
+  if (!BuildBashArguments(script, UserArgs(),
                           HowToStart(script), &bash_args, &overlong, &bytes)) {
     if (overlong == 0) {
       FatalLauncherError("The Bash script path %s is %u bytes long in UTF-8; bash's runtime "

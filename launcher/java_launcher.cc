@@ -110,10 +110,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
 }
 
 ExitCode JavaBinaryLauncher::RunTarget() {
-  const std::vector<WString>& all = LauncherArgs();
-  WrapperSplit split = SplitWrapperArguments(
-      std::vector<WString>(all.begin() + (all.empty() ? 0 : 1), all.end()),
-      ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_PORT"));
+  WrapperSplit split = SplitWrapperArguments(UserArgs(), ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_PORT"));
   if (split.error == WrapperError::kInvalidWrappedFlag) {
     FatalLauncherError("invalid wrapper argument '%s'", split.error_argument.c_str());
   }

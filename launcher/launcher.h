@@ -11,6 +11,7 @@
 #include "launcher/portable/runfile_map.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/span.h"
 
 namespace wharf::launcher {
 
@@ -37,6 +38,8 @@ class BinaryLauncherBase {
   const WString& LauncherPath() const { return own_path; }
   /// Every argument of the launcher process, the program name first.
   const std::vector<WString>& LauncherArgs() const { return launcher_args; }
+  /// The arguments after the launcher's own name.
+  Span<WString> UserArgs() const { return Span<WString>(launcher_args).Tail(1); }
   /// The interpreter named by launch-data `key`: a bare `bare_name` (with or
   /// without ".exe") is looked up along PATH alone, anything else in the
   /// runfiles. The process ends if that finds no file. `named_file` tells

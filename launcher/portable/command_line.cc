@@ -56,7 +56,7 @@ WString EscapeForBashCommand(const WString& word) {
   return out;
 }
 
-bool BuildBashArguments(const WString& script, const std::vector<WString>& user_args,
+bool BuildBashArguments(const WString& script, Span<WString> user_args,
                         BashScriptStart start, std::vector<WString>* arguments, size_t* overlong,
                         size_t* bytes) {
   std::vector<WString> words;

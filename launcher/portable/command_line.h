@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/span.h"
 
 namespace wharf::launcher {
 
@@ -47,7 +48,7 @@ enum class BashScriptStart {
 /// script and each user argument, escaped. False if a word is longer than
 /// kMaxBashArgumentBytes: then `overlong` is its place (0 the script, N the
 /// Nth argument) and `bytes` its length.
-bool BuildBashArguments(const WString& script, const std::vector<WString>& user_args,
+bool BuildBashArguments(const WString& script, Span<WString> user_args,
                         BashScriptStart start, std::vector<WString>* arguments, size_t* overlong,
                         size_t* bytes);
 

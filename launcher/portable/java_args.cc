@@ -84,7 +84,7 @@ bool ApplyWrapperFlag(const WString& argument, const WString& default_debug_port
 
 }  // namespace
 
-WrapperSplit SplitWrapperArguments(const std::vector<WString>& args,
+WrapperSplit SplitWrapperArguments(Span<WString> args,
                                    const WString& default_debug_port) {
   WrapperSplit split;
   for (const WString& arg : args) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/span.h"
 
 namespace wharf::launcher {
 
@@ -49,7 +50,7 @@ struct WrapperSplit {
 /// "--wrapper_script_flag=FLAG", and the program's arguments. "--debug" takes
 /// `default_debug_port` (DEFAULT_JVM_DEBUG_PORT), or 5005 when it is empty.
 /// Stops at the first error.
-WrapperSplit SplitWrapperArguments(const std::vector<WString>& args,
+WrapperSplit SplitWrapperArguments(Span<WString> args,
                                    const WString& default_debug_port);
 
 /// What a JVM's arguments are made of besides the wrapper flags: the
