@@ -38,8 +38,6 @@ int FailCode(WString* error, int line, const wchar_t* operation,
   return JUNCTION_FAILED;
 }
 
-std::u16string ToU16(const WString& s) { return std::u16string(s.begin(), s.end()); }
-
 }  // namespace
 
 int CreateJunction(const WString& junction_name, const WString& junction_target,
@@ -106,7 +104,7 @@ int CreateJunction(const WString& junction_name, const WString& junction_target,
   if (!created) return JUNCTION_NAME_OCCUPIED;
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
     std::vector<uint8_t> data;
-    const size_t request = BuildMountPointReparseData(ToU16(target), &data);
+    const size_t request = BuildMountPointReparseData(target, &data);
     DWORD returned = 0;
     // Wine 8 answers this request with ERROR_NOT_SUPPORTED, so under Wine
     // every new junction ends in the line-450 failure below.
@@ -133,8 +131,8 @@ int CompareExistingJunctionWith(void* handle, const WString& name, const WString
   if (!read_reparse_point(handle, buffer.data(), static_cast<uint32_t>(buffer.size()), &returned)) {
     return FailCode(error, 465, L"DeviceIoControl", name, ::GetLastError());
   }
-  const auto fold = [](char16_t c) { return static_cast<char16_t>(::towlower(c)); };
-  return MountPointLeadsTo(buffer, returned, ToU16(target), fold) ? JUNCTION_IN_PLACE
+  const auto fold = [](wchar_t c) { return static_cast<wchar_t>(::towlower(c)); };
+  return MountPointLeadsTo(buffer, returned, target, fold) ? JUNCTION_IN_PLACE
                                                                     : JUNCTION_POINTS_ELSEWHERE;
 }
 

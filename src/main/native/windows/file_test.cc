@@ -20,7 +20,7 @@ const WString kFile = L"ERROR: src/main/native/windows/file(";
 
 TEST(ReparseData, MountPointLayout) {
   std::vector<uint8_t> buffer;
-  ASSERT_EQ(BuildMountPointReparseData(u"c:\\t", &buffer), 44u);
+  ASSERT_EQ(BuildMountPointReparseData(L"c:\\t", &buffer), 44u);
   ASSERT_EQ(buffer.size(), 16384u);
   const std::vector<uint8_t> expected = {
       0x03, 0x00, 0x00, 0xA0,  // IO_REPARSE_TAG_MOUNT_POINT
@@ -32,24 +32,24 @@ TEST(ReparseData, MountPointLayout) {
   EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 44), expected);
   for (size_t i = 44; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0) << i;
 
-  EXPECT_EQ(BuildMountPointReparseData(std::u16string(4089, u'a'), &buffer), 16384u);
-  EXPECT_EQ(BuildMountPointReparseData(std::u16string(4090, u'a'), &buffer), 0u);
+  EXPECT_EQ(BuildMountPointReparseData(WString(4089, L'a'), &buffer), 16384u);
+  EXPECT_EQ(BuildMountPointReparseData(WString(4090, L'a'), &buffer), 0u);
 }
 
 TEST(ReparseData, ReadsBackWhatItBuilds) {
-  for (const std::u16string& target : {std::u16string(u"c:\\t"), std::u16string(u"d:\\lib dir\\\u00e9"),
-                                       std::u16string(4089, u'a')}) {
+  for (const WString& target : {WString(L"c:\\t"), WString(L"d:\\lib dir\\\u00e9"),
+                                       WString(4089, L'a')}) {
     std::vector<uint8_t> buffer;
     const size_t size = BuildMountPointReparseData(target, &buffer);
-    std::u16string read = u"untouched";
+    WString read = L"untouched";
     ASSERT_TRUE(ParseMountPointTarget(buffer, size, &read));
     EXPECT_EQ(read, target);
   }
   std::vector<uint8_t> junction;
-  const size_t size = BuildMountPointReparseData(u"c:\\t", &junction);
+  const size_t size = BuildMountPointReparseData(L"c:\\t", &junction);
   const auto refused = [](std::vector<uint8_t> data, size_t size) {
-    std::u16string read = u"untouched";
-    return !ParseMountPointTarget(data, size, &read) && read == u"untouched";
+    WString read = L"untouched";
+    return !ParseMountPointTarget(data, size, &read) && read == L"untouched";
   };
   std::vector<uint8_t> symlink = junction;
   symlink[0] = 0x0C;  // IO_REPARSE_TAG_SYMLINK
@@ -65,12 +65,12 @@ TEST(ReparseData, ReadsBackWhatItBuilds) {
   EXPECT_TRUE(refused(odd, size));
 
   // Whether a junction in place already leads where one is wanted.
-  const auto ascii_fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-  EXPECT_TRUE(MountPointLeadsTo(junction, size, u"c:\\t", ascii_fold));
-  EXPECT_TRUE(MountPointLeadsTo(junction, size, u"C:\\T", ascii_fold));
-  EXPECT_FALSE(MountPointLeadsTo(junction, size, u"c:\\u", ascii_fold));
-  EXPECT_FALSE(MountPointLeadsTo(junction, size, u"c:\\t\\x", ascii_fold));
-  EXPECT_FALSE(MountPointLeadsTo(symlink, size, u"c:\\t", ascii_fold));
+  const auto ascii_fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; };
+  EXPECT_TRUE(MountPointLeadsTo(junction, size, L"c:\\t", ascii_fold));
+  EXPECT_TRUE(MountPointLeadsTo(junction, size, L"C:\\T", ascii_fold));
+  EXPECT_FALSE(MountPointLeadsTo(junction, size, L"c:\\u", ascii_fold));
+  EXPECT_FALSE(MountPointLeadsTo(junction, size, L"c:\\t\\x", ascii_fold));
+  EXPECT_FALSE(MountPointLeadsTo(symlink, size, L"c:\\t", ascii_fold));
 }
 
 // The reparse point found where a junction is to be made, as the system
@@ -89,14 +89,14 @@ bool ReadFake(void*, uint8_t* buffer, uint32_t size, uint32_t* returned) {
 
 TEST(CreateJunction, AnExistingReparsePointIsReadForWhereItLeads) {
   const struct {
-    std::u16string found;  // empty: the read fails
+    WString found;  // empty: the read fails
     int result;
     WString error;
   } cases[] = {
-      {u"c:\\lib", JUNCTION_IN_PLACE, L""},
-      {u"C:\\LIB", JUNCTION_IN_PLACE, L""},
-      {u"c:\\other", JUNCTION_POINTS_ELSEWHERE, L""},
-      {u"", JUNCTION_FAILED, kFile + L"465): DeviceIoControl(\\\\?\\c:\\j\\0): " + wharf::testing::FromUtf8(wharf::testing::SystemText(ERROR_ACCESS_DENIED))},
+      {L"c:\\lib", JUNCTION_IN_PLACE, L""},
+      {L"C:\\LIB", JUNCTION_IN_PLACE, L""},
+      {L"c:\\other", JUNCTION_POINTS_ELSEWHERE, L""},
+      {L"", JUNCTION_FAILED, kFile + L"465): DeviceIoControl(\\\\?\\c:\\j\\0): " + wharf::testing::FromUtf8(wharf::testing::SystemText(ERROR_ACCESS_DENIED))},
   };
   for (const auto& c : cases) {
     g_reparse_data.clear();

@@ -17,8 +17,8 @@ void Put32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
   Put16(b, at + 2, v >> 16);
 }
 
-size_t PutUnits(std::vector<uint8_t>* b, size_t at, std::u16string_view units) {
-  for (char16_t c : units) {
+size_t PutUnits(std::vector<uint8_t>* b, size_t at, std::wstring_view units) {
+  for (wchar_t c : units) {
     Put16(b, at, c);
     at += 2;
   }
@@ -26,7 +26,7 @@ size_t PutUnits(std::vector<uint8_t>* b, size_t at, std::u16string_view units) {
 }
 
 // `name` and a NUL; where the next field starts.
-size_t PutName(std::vector<uint8_t>* b, size_t at, std::u16string_view prefix, std::u16string_view name) {
+size_t PutName(std::vector<uint8_t>* b, size_t at, std::wstring_view prefix, std::wstring_view name) {
   at = PutUnits(b, PutUnits(b, at, prefix), name);
   Put16(b, at, 0);
   return at + 2;
@@ -36,7 +36,7 @@ uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint32_t>(b[at] | (b[at + 1] << 8));
 }
 
-constexpr std::u16string_view kTargetPrefix = u"\\??\\";
+constexpr std::wstring_view kTargetPrefix = L"\\??\\";
 
 // Where the substitute name starts in `data` and how many units it has,
 // its "\\??\\" prefix left out; false if the data is no well-formed mount point.
@@ -64,7 +64,7 @@ bool FindTarget(const std::vector<uint8_t>& data, size_t size, size_t* at, size_
 
 }  // namespace
 
-size_t BuildMountPointReparseData(std::u16string_view target, std::vector<uint8_t>* buffer) {
+size_t BuildMountPointReparseData(std::wstring_view target, std::vector<uint8_t>* buffer) {
   const size_t n = target.size();
   if (n > kMaxJunctionTargetLength) return 0;
   buffer->assign(kReparseBufferSize, 0);
@@ -77,24 +77,24 @@ size_t BuildMountPointReparseData(std::u16string_view target, std::vector<uint8_
   Put16(buffer, 12, static_cast<uint32_t>(2 * n + 10)); // PrintNameOffset
   Put16(buffer, 14, static_cast<uint32_t>(2 * n));      // PrintNameLength
   const size_t print_name_at = PutName(buffer, kHeaderSize, kTargetPrefix, target);
-  PutName(buffer, print_name_at, u"", target);
+  PutName(buffer, print_name_at, L"", target);
   return data_length + 8;
 }
 
-bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, std::u16string* target) {
+bool ParseMountPointTarget(const std::vector<uint8_t>& data, size_t size, WString* target) {
   size_t at = 0, units = 0;
   if (!FindTarget(data, size, &at, &units)) return false;
   target->resize(units);
-  for (size_t i = 0; i < units; ++i) (*target)[i] = static_cast<char16_t>(Get16(data, at + 2 * i));
+  for (size_t i = 0; i < units; ++i) (*target)[i] = static_cast<wchar_t>(Get16(data, at + 2 * i));
   return true;
 }
 
-bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, std::u16string_view target,
-                       char16_t (*fold)(char16_t)) {
+bool MountPointLeadsTo(const std::vector<uint8_t>& data, size_t size, std::wstring_view target,
+                       wchar_t (*fold)(wchar_t)) {
   size_t at = 0, units = 0;
   if (!FindTarget(data, size, &at, &units) || units != target.size()) return false;
   for (size_t i = 0; i < units; ++i) {
-    if (fold(static_cast<char16_t>(Get16(data, at + 2 * i))) != fold(target[i])) return false;
+    if (fold(static_cast<wchar_t>(Get16(data, at + 2 * i))) != fold(target[i])) return false;
   }
   return true;
 }
