@@ -8,14 +8,14 @@
 
 namespace wharf::launcher {
 
-bool ReadEnvironmentVariable(const WString& name, WString* value) {
+bool ReadEnvironmentVariable(const wchar_t* name, WString* value) {
   // A value that does not fit makes the system report the size it needs and
   // leaves the buffer undefined: grow and ask again.
   WString text;
   const bool ok = cobalt_util::FillWithRetry(
       512,
-      [&name](wchar_t* buffer, uint32_t size) {
-        return static_cast<uint32_t>(::GetEnvironmentVariableW(name.c_str(), buffer, size));
+      [name](wchar_t* buffer, uint32_t size) {
+        return static_cast<uint32_t>(::GetEnvironmentVariableW(name, buffer, size));
       },
       &text);
   if (!ok) return false;
@@ -23,11 +23,11 @@ bool ReadEnvironmentVariable(const WString& name, WString* value) {
   return true;
 }
 
-bool WriteEnvironmentVariable(const WString& name, const WString& value) {
-  return ::SetEnvironmentVariableW(name.c_str(), value.c_str()) != 0;
+bool WriteEnvironmentVariable(const wchar_t* name, const WString& value) {
+  return ::SetEnvironmentVariableW(name, value.c_str()) != 0;
 }
 
-void RemoveEnvironmentVariable(const WString& name) { ::SetEnvironmentVariableW(name.c_str(), nullptr); }
+void RemoveEnvironmentVariable(const wchar_t* name) { ::SetEnvironmentVariableW(name, nullptr); }
 
 bool FindOnPath(const WString& file_name, WString* found, WString* path_value) {
   path_value->clear();

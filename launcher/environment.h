@@ -8,11 +8,11 @@
 namespace wharf::launcher {
 
 /// True, with the value, if the variable is set and not empty.
-bool ReadEnvironmentVariable(const WString& name, WString* value);
+bool ReadEnvironmentVariable(const wchar_t* name, WString* value);
 /// True if the system accepted the value.
-bool WriteEnvironmentVariable(const WString& name, const WString& value);
+bool WriteEnvironmentVariable(const wchar_t* name, const WString& value);
 /// Removes the variable from the environment the child inherits.
-void RemoveEnvironmentVariable(const WString& name);
+void RemoveEnvironmentVariable(const wchar_t* name);
 /// The first `file_name` in a directory on PATH (as PathSearchCandidates
 /// lists them), in `found`; false with `path_value` the PATH searched.
 bool FindOnPath(const WString& file_name, WString* found, WString* path_value);

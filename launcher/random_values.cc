@@ -32,8 +32,7 @@ WString UniqueAlnumString(int length) {
 }
 
 WString RandomAlnumStringWith(int length, RandomSourceFn random) {
-  static const wchar_t kAlphabet[] =
-      L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   WString result;
   result.reserve(length > 0 ? static_cast<size_t>(length) : 0);
   for (int i = 0; i < length; ++i) {
@@ -42,7 +41,7 @@ WString RandomAlnumStringWith(int length, RandomSourceFn random) {
     if (error != 0) {
       FatalLauncherError("The secure random source failed (rand_s error %d)", error);
     }
-    result.push_back(kAlphabet[value % 62]);
+    result.push_back(static_cast<wchar_t>(kAlphabet[value % 62]));
   }
   return result;
 }

@@ -4,7 +4,7 @@
 
 namespace wharf::launcher {
 
-bool MatchFlagPrefix(const WString& argument, const WString& prefix, WString* value) {
+bool MatchFlagPrefix(const WString& argument, std::wstring_view prefix, WString* value) {
   if (argument.size() < prefix.size() || argument.compare(0, prefix.size(), prefix) != 0) {
     return false;
   }

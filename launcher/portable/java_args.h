@@ -13,7 +13,7 @@ namespace wharf::launcher {
 
 /// True if `argument` begins with `prefix`; `value` is then the rest, with
 /// one pair of enclosing double quotes removed.
-bool MatchFlagPrefix(const WString& argument, const WString& prefix, WString* value);
+bool MatchFlagPrefix(const WString& argument, std::wstring_view prefix, WString* value);
 
 /// Pieces between separators, read like lines: adjacent separators give an
 /// empty piece, a trailing separator none, an empty text no piece at all.

@@ -11,6 +11,7 @@
 #include "src/main/native/windows/file_testing.h"
 #include "src/main/native/windows/portable/reparse_data.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/utf8.h"
 
 #ifndef FSCTL_SET_REPARSE_POINT
 #define FSCTL_SET_REPARSE_POINT 0x000900A4
@@ -23,12 +24,12 @@ namespace cobalt_util {
 namespace {
 
 // Messages name this unit and fixed line numbers, as tools that read them
-// expect.
+// expect. Their own texts are ASCII, kept narrow and widened when used.
 constexpr wchar_t kFile[] = L"src/main/native/windows/file";
 
 int Fail(WString* error, int line, const wchar_t* operation,
-         const WString& argument, const WString& message) {
-  if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, message);
+         const WString& argument, const char* message) {
+  if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, Utf8ToWide(message));
   return JUNCTION_FAILED;
 }
 
@@ -44,15 +45,15 @@ int CreateJunction(const WString& junction_name, const WString& junction_target,
                    WString* error) {
   if (!IsCleanAbsolutePath(junction_name)) {
     return Fail(error, 223, L"CreateJunction", junction_name,
-                L"expected an absolute Windows path for junction_name");
+                "expected an absolute Windows path for junction_name");
   }
   if (!IsCleanAbsolutePath(junction_target)) {
     return Fail(error, 231, L"CreateJunction", junction_target,
-                L"expected an absolute Windows path for junction_target");
+                "expected an absolute Windows path for junction_target");
   }
   const WString target = SkipNamespacePrefix(junction_target.c_str());
   if (target.size() > kMaxJunctionTargetLength) {
-    Fail(error, 266, L"CreateJunction", target, L"target path is too long");
+    Fail(error, 266, L"CreateJunction", target, "target path is too long");
     return JUNCTION_TARGET_TOO_LONG;
   }
   const WString name =
@@ -116,10 +117,10 @@ int CreateJunction(const WString& junction_name, const WString& junction_target,
     if (code == ERROR_DIR_NOT_EMPTY) return JUNCTION_NAME_OCCUPIED;
     return FailCode(error, 450, L"DeviceIoControl", name, code);
   }
-  WString text = L"attrs=0x";
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    const wchar_t digit = static_cast<wchar_t>((attrs >> shift) & 0xF);
-    text.push_back(static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10));
+  char text[] = "attrs=0x00000000";
+  for (int k = 0; k < 8; ++k) {
+    const char digit = static_cast<char>((attrs >> (28 - 4 * k)) & 0xF);
+    text[8 + k] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
   }
   return Fail(error, 370, L"GetFileInformationByHandle", name, text);
 }
@@ -147,7 +148,7 @@ WString GetLongPathWith(const wchar_t* path, WString* result,
   const WString input(path);
   if (!IsCleanAbsolutePath(input)) {
     return ComposeErrorMessage(kFile, 173, L"GetLongPath", input,
-                               WString(L"expected an absolute Windows path"));
+                               Utf8ToWide("expected an absolute Windows path"));
   }
   const WString prefixed = WithNamespacePrefix(input);
   const uint32_t needed = get_long_path_name(prefixed.c_str(), nullptr, 0);
