@@ -3,7 +3,6 @@
 #include "launcher/process_internal.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "launcher/messages.h"
 #include "launcher/portable/supervision.h"
@@ -56,7 +55,7 @@ class StandardHandlesForChild {
   StandardHandlesForChild& operator=(const StandardHandlesForChild&) = delete;
   ~StandardHandlesForChild() {
     if (attributes_ != nullptr) ::DeleteProcThreadAttributeList(attributes_);
-    for (HANDLE h : copies_) ::CloseHandle(h);
+    for (size_t i = 0; i < count_; ++i) ::CloseHandle(copies_[i]);
   }
   /// Fills `startup` with the copies (the NUL device for a stream the
   /// launcher lacks); false if there is nothing to hand over (or the list
@@ -80,21 +79,20 @@ class StandardHandlesForChild {
                              OPEN_EXISTING, 0, nullptr);
         if (copy == INVALID_HANDLE_VALUE) copy = nullptr;
       }
-      if (copy != nullptr) copies_.push_back(copy);
+      if (copy != nullptr) copies_[count_++] = copy;
       *slots[i] = copy;
     }
-    if (copies_.empty()) return false;
+    if (count_ == 0) return false;
     startup->StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
     SIZE_T size = 0;
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    storage_.resize(size);
-    attributes_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-    if (size == 0 || !::InitializeProcThreadAttributeList(attributes_, 1, 0, &size)) {
+    attributes_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_);
+    if (size == 0 || size > sizeof(storage_) || !::InitializeProcThreadAttributeList(attributes_, 1, 0, &size)) {
       attributes_ = nullptr;
       return false;
     }
-    if (!::UpdateProcThreadAttribute(attributes_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, copies_.data(),
-                                     copies_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+    if (!::UpdateProcThreadAttribute(attributes_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, copies_,
+                                     count_ * sizeof(HANDLE), nullptr, nullptr)) {
       return false;
     }
     startup->StartupInfo.cb = sizeof(*startup);
@@ -102,11 +100,13 @@ class StandardHandlesForChild {
     return true;
   }
   /// Whether the child is to inherit handles: the copies, if there are any.
-  BOOL inherit() const { return copies_.empty() ? FALSE : TRUE; }
+  BOOL inherit() const { return count_ == 0 ? FALSE : TRUE; }
 
  private:
-  std::vector<HANDLE> copies_;
-  std::vector<char> storage_;
+  HANDLE copies_[3] = {};
+  size_t count_ = 0;
+  // A list of one attribute takes a few dozen bytes.
+  alignas(16) unsigned char storage_[256];
   LPPROC_THREAD_ATTRIBUTE_LIST attributes_ = nullptr;
 };
 
@@ -181,8 +181,7 @@ void EndIfInterrupted() {
 
 uint32_t StartChildAndWait(const WString& command_line, bool no_window) {
   // CreateProcessW may write to the command line it is given.
-  std::vector<wchar_t> buffer(command_line.begin(), command_line.end());
-  buffer.push_back(L'\0');
+  WString buffer = command_line;
   STARTUPINFOEXW startup = {};
   startup.StartupInfo.cb = sizeof(startup.StartupInfo);
   PROCESS_INFORMATION info = {};
