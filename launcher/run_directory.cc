@@ -25,7 +25,7 @@ std::vector<cobalt_util::DirectoryEntryW> EntriesOf(const WString& dir) {
   return entries;
 }
 
-bool EndsWith(const WString& text, const WString& suffix) {
+bool EndsWith(const WString& text, std::wstring_view suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
