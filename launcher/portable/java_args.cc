@@ -16,18 +16,26 @@ bool MatchFlagPrefix(const WString& argument, std::wstring_view prefix, WString*
   return true;
 }
 
-std::vector<WString> SplitPieces(const WString& text, wchar_t separator) {
-  std::vector<WString> pieces;
+namespace {
+
+// Appends the pieces of `text` between separators (an empty one too, if
+// `keep_empty`); a separator at the end ends the last piece.
+void AppendPieces(const WString& text, wchar_t separator, bool keep_empty, std::vector<WString>* out) {
+  const std::wstring_view rest(text);
   size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find(separator, start);
-    if (end == WString::npos) {
-      pieces.push_back(text.substr(start));
-      break;
-    }
-    pieces.push_back(text.substr(start, end - start));
+  while (start < rest.size()) {
+    size_t end = rest.find(separator, start);
+    if (end == std::wstring_view::npos) end = rest.size();
+    if (keep_empty || end > start) out->push_back(WString(rest.substr(start, end - start)));
     start = end + 1;
   }
+}
+
+}  // namespace
+
+std::vector<WString> SplitPieces(const WString& text, wchar_t separator) {
+  std::vector<WString> pieces;
+  AppendPieces(text, separator, true, &pieces);
   return pieces;
 }
 
@@ -66,7 +74,7 @@ bool ApplyWrapperFlag(const WString& argument, const WString& default_debug_port
   } else if (MatchFlagPrefix(argument, L"--jvm_flag=", &value)) {
     o.extra_jvm_flags.push_back(value);
   } else if (MatchFlagPrefix(argument, L"--jvm_flags=", &value)) {
-    for (WString& flag : SplitPieces(value, L' ')) o.extra_jvm_flags.push_back(std::move(flag));
+    AppendPieces(value, L' ', true, &o.extra_jvm_flags);
   } else if (argument == L"--singlejar") {
     o.use_deploy_jar = true;
   } else if (argument == L"--print_javabin") {
@@ -103,9 +111,7 @@ WrapperSplit SplitWrapperArguments(Span<WString> args,
 }
 
 void AppendNonEmptyPieces(const WString& text, wchar_t separator, std::vector<WString>* out) {
-  for (WString& piece : SplitPieces(text, separator)) {
-    if (!piece.empty()) out->push_back(std::move(piece));
-  }
+  AppendPieces(text, separator, false, out);
 }
 
 WString JoinClassPath(const std::vector<WString>& entries) {
