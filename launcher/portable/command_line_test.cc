@@ -11,6 +11,7 @@ namespace {
 using testing::SplitLikeCrt;
 using testing::HardArguments;
 using testing::SplitLikeMsys;
+using Words = std::vector<WString>;
 
 TEST(QuoteWindowsArgument, Table) {
   const struct {
@@ -67,14 +68,14 @@ TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {
 TEST(BashCommand, ExactArguments) {
   std::vector<WString> bash_args;
   size_t overlong = 0, bytes = 0;
-  ASSERT_TRUE(BuildBashArguments(L"C:\\w\\t.sh", {L"a b", L"c", L"", L"x\"y\\"}, BashScriptStart::kByName,
+  ASSERT_TRUE(BuildBashArguments(L"C:\\w\\t.sh", Words{L"a b", L"c", L"", L"x\"y\\"}, BashScriptStart::kByName,
                                  &bash_args, &overlong, &bytes));
   EXPECT_EQ(bash_args, (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"",
                                                    L"\"C:\\\\w\\\\t.sh\"", L"\"a b\"", L"\"c\"",
                                                    L"\"\"", L"\"x\\\"y\\\\\""}));
   ASSERT_TRUE(BuildBashArguments(L"t.sh", {}, BashScriptStart::kByName, &bash_args, &overlong, &bytes));
   EXPECT_EQ(bash_args, (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"", L"\"t.sh\""}));
-  ASSERT_TRUE(BuildBashArguments(L"t.sh", {L"a b"}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
+  ASSERT_TRUE(BuildBashArguments(L"t.sh", Words{L"a b"}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
   EXPECT_EQ(bash_args, (std::vector<WString>{L"--", L"\"t.sh\"", L"\"a b\""}));
 }
 
@@ -102,11 +103,11 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
     EXPECT_EQ(Utf8Length(c.word), c.bytes);
     std::vector<WString> bash_args;
     size_t overlong = 99, bytes = 0;
-    const bool fits = BuildBashArguments(L"c:\\t.sh", {L"first", c.word}, BashScriptStart::kByName, &bash_args, &overlong, &bytes);
+    const bool fits = BuildBashArguments(L"c:\\t.sh", Words{L"first", c.word}, BashScriptStart::kByName, &bash_args, &overlong, &bytes);
     EXPECT_EQ(fits, c.bytes <= kMaxBashArgumentBytes) << c.bytes;
     if (fits) {
       // Whole through the glob buffer, and the next word too.
-      ASSERT_TRUE(BuildBashArguments(L"c:\\t.sh", {c.word, L"second", L"third"}, BashScriptStart::kByName, &bash_args,
+      ASSERT_TRUE(BuildBashArguments(L"c:\\t.sh", Words{c.word, L"second", L"third"}, BashScriptStart::kByName, &bash_args,
                                      &overlong, &bytes));
       EXPECT_EQ(ReadByMsys(bash_args),
                 (std::vector<WString>{L"-c", L"\"$0\" \"$@\"", L"c:\\t.sh", c.word, L"second", L"third"}));

@@ -5,7 +5,6 @@
 #define COBALT_UTIL_PORTABLE_SPAN_H_
 
 #include <cstddef>
-#include <initializer_list>
 #include <vector>
 
 namespace cobalt_util {
@@ -16,8 +15,6 @@ class Span {
   constexpr Span() = default;
   constexpr Span(const T* data, size_t size) : data_(data), size_(size) {}
   Span(const std::vector<T>& values) : data_(values.data()), size_(values.size()) {}
-  /// The list lives until the end of the full expression: a call's argument.
-  constexpr Span(std::initializer_list<T> values) : data_(values.begin()), size_(values.size()) {}
 
   constexpr const T* begin() const { return data_; }
   constexpr const T* end() const { return data_ + size_; }

@@ -53,7 +53,7 @@ bool FindTarget(const std::vector<uint8_t>& data, size_t size, size_t* at, size_
   *units = length / 2;
   bool prefixed = *units >= kTargetPrefix.size();
   for (size_t i = 0; prefixed && i < kTargetPrefix.size(); ++i) {
-    prefixed = Get16(data, *at + 2 * i) == kTargetPrefix[i];
+    prefixed = Get16(data, *at + 2 * i) == static_cast<uint32_t>(kTargetPrefix[i]);
   }
   if (prefixed) {
     *at += 2 * kTargetPrefix.size();
