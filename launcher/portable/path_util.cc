@@ -6,7 +6,9 @@
 
 namespace wharf::launcher {
 
-WString LastComponentOf(const WString& path) { return cobalt_util::SplitDirAndBaseW(path).second; }
+WString LastComponentOf(const WString& path) {
+  return path.substr(path.find_last_of(L"/\\") + 1);  // npos + 1: the whole path
+}
 
 WString ParentPathOf(const WString& path) {
   const size_t length = cobalt_util::DirectoryPartLength(path);
