@@ -13,11 +13,10 @@ namespace wharf::testing {
 namespace {
 
 // Each launcher is copied once per target: its size is paid thousands of
-// times. The limits stand a little above today's launchers (about 65.5 and
-// 72.5 KiB, the windowed ones 67 and 75), so that what makes one larger is a
-// decision; the goal is 64 KiB.
-constexpr size_t kMaxX64 = 68 * 1024;
-constexpr size_t kMaxArm64 = 76 * 1024;
+// times. Every launcher, console or windowed, of either machine stays within
+// 64 KiB (today about 62.5 and 59 KiB, the windowed ones 63.5 and 60.5), so
+// that what makes one larger is a decision.
+constexpr size_t kMaxLauncher = 64 * 1024;
 
 // The promises every shipped executable keeps; `max_size` 0: no size limit.
 void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned,
@@ -45,17 +44,17 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
   EXPECT_EQ(imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 }
 
-TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, kMaxX64, true); }
+TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, kMaxLauncher, true); }
 
 TEST(ReleaseGates, TheWindowedLauncher) {
   const std::wstring dir = TestBinDir();
-  ExpectShippable(dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcherw.exe", 0x8664, kMaxX64, true, 2);
+  ExpectShippable(dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcherw.exe", 0x8664, kMaxLauncher, true, 2);
 }
 
 TEST(ReleaseGates, TheArm64Build) {
   const std::wstring dir = FromUtf8(WHARF_ARM64_DIR);
-  ExpectShippable(dir + L"\\launcher.exe", 0xAA64, kMaxArm64, true);
-  ExpectShippable(dir + L"\\launcherw.exe", 0xAA64, kMaxArm64, true, 2);
+  ExpectShippable(dir + L"\\launcher.exe", 0xAA64, kMaxLauncher, true);
+  ExpectShippable(dir + L"\\launcherw.exe", 0xAA64, kMaxLauncher, true, 2);
   ExpectShippable(dir + L"\\launchdata.exe", 0xAA64, 0, false);
 }
 
