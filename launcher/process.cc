@@ -55,6 +55,7 @@ class StandardHandlesForChild {
   StandardHandlesForChild& operator=(const StandardHandlesForChild&) = delete;
   ~StandardHandlesForChild() {
     if (attributes_ != nullptr) ::DeleteProcThreadAttributeList(attributes_);
+    ::operator delete(storage_);
     for (size_t i = 0; i < count_; ++i) ::CloseHandle(copies_[i]);
   }
   /// Fills `startup` with the copies (the NUL device for a stream the
@@ -86,8 +87,10 @@ class StandardHandlesForChild {
     startup->StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
     SIZE_T size = 0;
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    attributes_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_);
-    if (size == 0 || size > sizeof(storage_) || !::InitializeProcThreadAttributeList(attributes_, 1, 0, &size)) {
+    if (size == 0) return false;
+    storage_ = ::operator new(size);
+    attributes_ = static_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_);
+    if (!::InitializeProcThreadAttributeList(attributes_, 1, 0, &size)) {
       attributes_ = nullptr;
       return false;
     }
@@ -105,8 +108,7 @@ class StandardHandlesForChild {
  private:
   HANDLE copies_[3] = {};
   size_t count_ = 0;
-  // A list of one attribute takes a few dozen bytes.
-  alignas(16) unsigned char storage_[256];
+  void* storage_ = nullptr;  // the attribute list's, of the size the system asks for
   LPPROC_THREAD_ATTRIBUTE_LIST attributes_ = nullptr;
 };
 
