@@ -8,6 +8,7 @@
 #include "launcher/process.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
+#include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/cpp/util/portable/owned_string.h"
@@ -23,10 +24,6 @@ std::vector<cobalt_util::DirectoryEntryW> EntriesOf(const WString& dir) {
   cobalt_util::ListDirectoryW(dir, &entries);
   for (cobalt_util::DirectoryEntryW& entry : entries) entry.name = dir + L"\\" + entry.name;
   return entries;
-}
-
-bool EndsWith(const WString& text, std::wstring_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // What another run of the same launcher explains: it is listing the base
@@ -127,7 +124,7 @@ void SweepEndedRuns(const WString& base) {
   for (const cobalt_util::DirectoryEntryW& entry : EntriesOf(base)) {
     const WString& path = entry.name;
     if (!entry.IsPlainDirectory()) {
-      if (EndsWith(path, kRunLockSuffix)) {
+      if (cobalt_util::EndsWith(path, kRunLockSuffix)) {
         // A lock can be deleted only once its run has ended; its directory,
         // if any, is then removed with it.
         const WString dir = path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix));

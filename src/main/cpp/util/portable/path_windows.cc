@@ -21,12 +21,11 @@ bool StartsWithNulLetters(const WString& p) {
 bool IsDriveRootAt(const WString& p, size_t i) {
   return p.size() >= i + 3 && IsLetter(p[i]) && p[i + 1] == L':' && IsSeparator(p[i + 2]);
 }
-bool EndsWith(const WString& s, const wchar_t* suffix) {
-  const WString x(suffix);
-  return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
-}
-
 }  // namespace
+
+bool EndsWith(const WString& text, std::wstring_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 bool HasNamespacePrefix(const wchar_t* p) {
   if (p[0] != L'\\') return false;

@@ -3,7 +3,6 @@
 #ifndef COBALT_UTIL_PORTABLE_PATH_WINDOWS_H_
 #define COBALT_UTIL_PORTABLE_PATH_WINDOWS_H_
 
-#include <string>
 #include <utility>
 #include "src/main/cpp/util/portable/owned_string.h"
 
@@ -39,6 +38,8 @@ bool IsAbsolutePathW(const WString& path);
 bool IsRootPathW(const WString& path);
 /// True if absolute, drive-based, backslash-only and without "." or "..".
 bool IsCleanAbsolutePath(const WString& path);
+/// True if `text` ends with `suffix`.
+bool EndsWith(const WString& text, std::wstring_view suffix);
 /// Drops the prefix and "." segments, resolves "..", joins with "\".
 WString SimplifyPathW(const WString& path);
 /// Where the directory part of `path` ends: at its last "\" or "/", or just
