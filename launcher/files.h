@@ -4,7 +4,6 @@
 #ifndef WHARF_LAUNCHER_FILES_H_
 #define WHARF_LAUNCHER_FILES_H_
 
-#include <string>
 
 #include "launcher/portable/path_util.h"
 #include "src/main/cpp/util/portable/owned_string.h"

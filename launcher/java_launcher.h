@@ -4,7 +4,6 @@
 #ifndef WHARF_LAUNCHER_JAVA_LAUNCHER_H_
 #define WHARF_LAUNCHER_JAVA_LAUNCHER_H_
 
-#include <string>
 #include <vector>
 
 #include "launcher/run_directory.h"

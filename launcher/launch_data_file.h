@@ -4,7 +4,6 @@
 #define WHARF_LAUNCHER_LAUNCH_DATA_FILE_H_
 
 #include <initializer_list>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>

@@ -4,7 +4,6 @@
 #define WHARF_LAUNCHER_LAUNCHER_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "launcher/launch_data_file.h"

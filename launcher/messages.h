@@ -2,7 +2,6 @@
 #ifndef WHARF_LAUNCHER_MESSAGES_H_
 #define WHARF_LAUNCHER_MESSAGES_H_
 
-#include <string>
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {

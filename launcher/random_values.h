@@ -3,7 +3,6 @@
 #define WHARF_LAUNCHER_RANDOM_VALUES_H_
 
 #include <cstdint>
-#include <string>
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {

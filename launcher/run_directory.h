@@ -5,7 +5,6 @@
 #ifndef WHARF_LAUNCHER_RUN_DIRECTORY_H_
 #define WHARF_LAUNCHER_RUN_DIRECTORY_H_
 
-#include <string>
 
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/portable/owned_string.h"

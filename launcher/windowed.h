@@ -3,7 +3,6 @@
 #ifndef WHARF_LAUNCHER_WINDOWED_H_
 #define WHARF_LAUNCHER_WINDOWED_H_
 
-#include <string>
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {

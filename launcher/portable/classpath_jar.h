@@ -3,7 +3,6 @@
 #ifndef WHARF_LAUNCHER_PORTABLE_CLASSPATH_JAR_H_
 #define WHARF_LAUNCHER_PORTABLE_CLASSPATH_JAR_H_
 
-#include <string>
 #include <vector>
 
 #include "launcher/portable/path_util.h"

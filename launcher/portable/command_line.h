@@ -3,7 +3,6 @@
 #ifndef WHARF_LAUNCHER_PORTABLE_COMMAND_LINE_H_
 #define WHARF_LAUNCHER_PORTABLE_COMMAND_LINE_H_
 
-#include <string>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
 #include "src/main/cpp/util/portable/span.h"

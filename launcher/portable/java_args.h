@@ -4,7 +4,6 @@
 #define WHARF_LAUNCHER_PORTABLE_JAVA_ARGS_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
 #include "src/main/cpp/util/portable/span.h"

@@ -6,7 +6,6 @@
 #define WHARF_LAUNCHER_PORTABLE_MESSAGE_FORMAT_H_
 
 #include <cstdarg>
-#include <string>
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {

@@ -3,7 +3,6 @@
 #ifndef WHARF_LAUNCHER_PORTABLE_PATH_UTIL_H_
 #define WHARF_LAUNCHER_PORTABLE_PATH_UTIL_H_
 
-#include <string>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
 

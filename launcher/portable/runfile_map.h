@@ -8,7 +8,6 @@
 #define WHARF_LAUNCHER_PORTABLE_RUNFILE_MAP_H_
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"

@@ -1,6 +1,5 @@
 #include "src/main/cpp/util/console_output.h"
 
-#include <string>
 
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/portable/text.h"

@@ -6,7 +6,6 @@
 #define COBALT_UTIL_FILE_IO_H_
 
 #include <cstddef>
-#include <string>
 
 #include "src/main/cpp/util/portable/random_access_file.h"
 #include "src/main/cpp/util/scoped_handle.h"

@@ -5,7 +5,6 @@
 #define COBALT_UTIL_FILE_WINDOWS_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "src/main/cpp/util/portable/path_windows.h"

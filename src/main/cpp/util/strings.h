@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <string>
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {

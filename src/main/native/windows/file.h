@@ -4,7 +4,6 @@
 #ifndef COBALT_NATIVE_WINDOWS_FILE_H_
 #define COBALT_NATIVE_WINDOWS_FILE_H_
 
-#include <string>
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {

@@ -3,7 +3,6 @@
 #define COBALT_UTIL_PORTABLE_GROW_BUFFER_H_
 
 #include <cstdint>
-#include <string>
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace cobalt_util {

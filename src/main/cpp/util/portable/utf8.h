@@ -3,7 +3,6 @@
 #ifndef COBALT_UTIL_PORTABLE_UTF8_H_
 #define COBALT_UTIL_PORTABLE_UTF8_H_
 
-#include <string>
 #include <string_view>
 #include "src/main/cpp/util/portable/owned_string.h"
 
