@@ -94,6 +94,16 @@ String Unescaped(const String& text, const String& escapes) {
   return out;
 }
 
+// True if each "\\" in `text` is followed by one of `escapes`.
+bool OnlyEscapes(const String& text, const String& escapes) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    if (i + 1 >= text.size() || escapes.find(text[i + 1]) == String::npos) return false;
+    ++i;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CheckLaunchData(const uint8_t* data, size_t size) {
@@ -127,6 +137,7 @@ void CheckManifest(const uint8_t* data, size_t size) {
   // that starts with a space and holds another is escaped, and that one
   // splits.
   std::map<String, std::pair<String, String>> first;  // path -> real path, line
+  std::map<String, bool> defined;  // line -> its escapes are all defined
   size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte-order mark
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -143,6 +154,7 @@ void CheckManifest(const uint8_t* data, size_t size) {
     if (separator != String::npos) {
       first.emplace(Unescaped(line.substr(1, separator - 1), "snb"),
                     std::make_pair(Unescaped(line.substr(separator + 1), "nb"), line));
+      defined[line] = OnlyEscapes(line.substr(1, separator - 1), "snb") && OnlyEscapes(line.substr(separator + 1), "nb");
     } else {
       first.emplace(line.substr(0, space), std::make_pair(line.substr(space + 1), line));
     }
@@ -155,6 +167,10 @@ void CheckManifest(const uint8_t* data, size_t size) {
     size_t line = 0;
     Require(map.Find(key, &found, &line) && found == entry.first, "the first line of a runfile path wins");
     Require(map.LineText(line) == entry.second, "the line found is the line as it stands");
+    // A line whose escapes the form does not define is refused when looked up.
+    const auto escapes = defined.find(entry.second);
+    Require(launcher::EscapesAreDefined(map.LineText(line)) == (escapes == defined.end() || escapes->second),
+            "an escape the form does not define is found");
   }
 }
 
@@ -167,6 +183,12 @@ void CheckPaths(const uint8_t* data, size_t size) {
   const bool drive_path = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/') &&
                           ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z');
   if (drive_path) Require(cobalt_util::SimplifyPathW(simple) == simple, "simplifying a drive path twice changes nothing");
+  // Neither rooted nor naming a drive: such a path stays relative.
+  const bool relative = !path.empty() && path[0] != L'\\' && path[0] != L'/' && (path.size() < 2 || path[1] != L':');
+  if (relative) {
+    Require(!cobalt_util::IsAbsolutePathW(simple) && (simple.size() < 2 || simple[1] != L':'),
+            "a relative path stays relative");
+  }
   if (cobalt_util::IsCleanAbsolutePath(path) && path.find(L'\0') == WString::npos &&
       !cobalt_util::IsNullDevicePath(path.c_str())) {
     const auto [dir, base] = cobalt_util::SplitDirAndBaseW(path);

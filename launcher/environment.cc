@@ -24,10 +24,22 @@ bool ReadEnvironmentVariable(const wchar_t* name, WString* value) {
 }
 
 bool WriteEnvironmentVariable(const wchar_t* name, const WString& value) {
+  RemoveEnvironmentVariable(name);
   return ::SetEnvironmentVariableW(name, value.c_str()) != 0;
 }
 
-void RemoveEnvironmentVariable(const wchar_t* name) { ::SetEnvironmentVariableW(name, nullptr); }
+void RemoveEnvironmentVariable(const wchar_t* name) {
+  // A block that a parent built itself may hold a name more than once (in
+  // any letter case), and the system changes or removes only the first: the
+  // child would see the stale ones after the launcher's. Each call removes
+  // one, until the name is not found.
+  wchar_t probe;
+  for (int entries = 0; entries < 1 << 16; ++entries) {
+    ::SetLastError(ERROR_SUCCESS);
+    if (::GetEnvironmentVariableW(name, &probe, 1) == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return;
+    if (!::SetEnvironmentVariableW(name, nullptr)) return;
+  }
+}
 
 bool FindOnPath(const WString& file_name, WString* found, WString* path_value) {
   path_value->clear();

@@ -8,9 +8,11 @@ namespace wharf::launcher {
 
 /// True, with the value, if the variable is set and not empty.
 bool ReadEnvironmentVariable(const wchar_t* name, WString* value);
-/// True if the system accepted the value.
+/// Makes `value` the one entry of `name` (in any letter case) in the
+/// environment the child inherits; true if the system accepted it.
 bool WriteEnvironmentVariable(const wchar_t* name, const WString& value);
-/// Removes the variable from the environment the child inherits.
+/// Removes every entry of `name` (in any letter case) from the environment
+/// the child inherits.
 void RemoveEnvironmentVariable(const wchar_t* name);
 /// The first `file_name` in a directory on PATH (as PathSearchCandidates
 /// lists them), in `found`; false with `path_value` the PATH searched.

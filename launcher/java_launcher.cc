@@ -123,8 +123,13 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   options_ = std::move(split.options);
   const JavaWrapperOptions& o = options_;
 
+  // A parent's value stays; otherwise, in directory mode, the directory the
+  // launcher's own lookups use (RUNFILES_DIR's), and <exe>.runfiles with a
+  // MANIFEST.
   WString java_runfiles;
-  if (!ReadEnvironmentVariable(L"JAVA_RUNFILES", &java_runfiles)) java_runfiles = BinaryRunfilesDir();
+  if (!ReadEnvironmentVariable(L"JAVA_RUNFILES", &java_runfiles)) {
+    java_runfiles = UsesRunfilesDirectory() ? RunfilesRoot() : BinaryRunfilesDir();
+  }
   WriteEnvironmentVariable(L"JAVA_RUNFILES", java_runfiles);
 
   const WString java = Rlocation(RequireLaunchValue("java_bin_path"), true);

@@ -164,13 +164,22 @@ WString BinaryLauncherBase::Rlocation(const WString& path,
     FatalLauncherError("Line %u of the MANIFEST file %s is not valid UTF-8: %s", static_cast<unsigned>(line + 1),
                        manifest_path.c_str(), cobalt_util::CstringToWstring(text).c_str());
   }
+  // A writer that forgot to escape a backslash would get "C:\foo" right by
+  // luck and "C:\new" silently wrong: an escape the form does not define
+  // stops the run.
+  if (!EscapesAreDefined(text)) {
+    FatalLauncherError(
+        "Line %u of the MANIFEST file %s holds an escape that the escaped form does not define "
+        "(\\s, \\n and \\b in a runfile path, \\n and \\b in a real path): %s",
+        static_cast<unsigned>(line + 1), manifest_path.c_str(), cobalt_util::CstringToWstring(text).c_str());
+  }
   return cobalt_util::CstringToWstring(real_path);
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {
   // The child sees one way to its runfiles: a parent's variables of the
   // other way would lead a runfiles library elsewhere.
-  if (symlink_runfiles_enabled || manifest_path.empty()) {
+  if (UsesRunfilesDirectory()) {
     WriteEnvironmentVariable(L"RUNFILES_DIR", runfiles_root);
     RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_ONLY");
     RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_FILE");
@@ -195,7 +204,7 @@ ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable,
   if (command_line.size() > kMaxCommandLineLength) {
     FatalLauncherError("Command line too long: %s", command_line.c_str());
   }
-  return StartChildAndWait(command_line, no_window);
+  return StartChildAndWait(command_line, executable.size(), no_window);
 }
 
 }  // namespace wharf::launcher

@@ -46,6 +46,11 @@ class BinaryLauncherBase {
   WString ResolveInterpreter(const char* key, const wchar_t* bare_name, bool* named_file) const;
   /// The launcher path with ".exe" ensured, ".runfiles", "\" separators.
   WString BinaryRunfilesDir() const;
+  /// True if runfiles are found in a directory (no MANIFEST, or symlinked
+  /// runfiles): the child is told RUNFILES_DIR.
+  bool UsesRunfilesDirectory() const { return symlink_runfiles_enabled || manifest_path.empty(); }
+  /// The runfiles directory the launcher joins runfile paths to.
+  const WString& RunfilesRoot() const { return runfiles_root; }
   /// The real path of a runfile; the process ends if the MANIFEST lacks it.
   WString Rlocation(const WString& path, bool workspace_qualified) const;
   /// Starts `executable` with `arguments` (in command-line form), waits and

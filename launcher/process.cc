@@ -181,7 +181,7 @@ void EndIfInterrupted() {
   std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
-uint32_t StartChildAndWait(const WString& command_line, bool no_window) {
+uint32_t StartChildAndWait(const WString& command_line, size_t program_length, bool no_window) {
   // CreateProcessW may write to the command line it is given.
   WString buffer = command_line;
   STARTUPINFOEXW startup = {};
@@ -202,8 +202,16 @@ uint32_t StartChildAndWait(const WString& command_line, bool no_window) {
                         &startup.StartupInfo, &info)) {
     const DWORD code = ::GetLastError();
     const String reason = DescribeLastWindowsError();
-    ReportLauncherError("Cannot launch process: %s\nReason: %hs", command_line.c_str(),
-                        reason.c_str());
+    // The system says only "path not found" for a program it cannot start
+    // because its path is too long.
+    if (program_length >= MAX_PATH) {
+      ReportLauncherError(
+          "Cannot launch process: %s\nReason: %hs\nThe program's path is %u characters long: Windows cannot "
+          "start a program from a path of 260 characters or more on this machine.",
+          command_line.c_str(), reason.c_str(), static_cast<unsigned>(program_length));
+    } else {
+      ReportLauncherError("Cannot launch process: %s\nReason: %hs", command_line.c_str(), reason.c_str());
+    }
     return code;
   }
   // Declared in this order so that the process handle closes first.

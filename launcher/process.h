@@ -7,10 +7,10 @@
 
 namespace wharf::launcher {
 
-/// Starts the command line (inheriting environment, console and directory),
-/// waits without a time limit and returns the child's exit code; reports and
-/// returns the system error code when it cannot be started.
-uint32_t StartChildAndWait(const WString& command_line, bool no_window);
+/// Starts the command line of `program` (inheriting environment, console and
+/// directory), waits without a time limit and returns the child's exit code;
+/// reports and returns the system error code when it cannot be started.
+uint32_t StartChildAndWait(const WString& command_line, size_t program_length, bool no_window);
 
 /// From now until the child starts, Ctrl-C and Ctrl-Break end the run at its
 /// next EndIfInterrupted (and before the child would start), after the fatal

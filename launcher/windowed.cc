@@ -24,7 +24,9 @@ void Keep(cobalt_util::StdStream stream, std::wstring_view text) {
 // gdi32 and the rest it brings).
 void SystemMessageBox(const WString& title, const WString& text, bool error) {
   using MessageBoxWFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
-  HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  // From the system directory only: never a copy planted beside the launcher
+  // or in the working directory.
+  HMODULE user32 = ::LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (user32 == nullptr) return;
   const auto message_box = reinterpret_cast<MessageBoxWFn>(
       reinterpret_cast<void*>(::GetProcAddress(user32, "MessageBoxW")));

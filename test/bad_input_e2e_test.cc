@@ -2,6 +2,8 @@
 // it must produce; none may crash or leave a file behind.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "test/launchdata_cases.h"
 #include "test/launcher_fixture.h"
 
@@ -49,6 +51,8 @@ TEST_F(BadInputTest, LaunchDataRows) {
 TEST_F(BadInputTest, ManifestRows) {
   const std::wstring exe = WriteTarget(L"app.exe", Python());
   const std::string main = ToUtf8(L" " + tmp().path() + L"\\app.py");
+  std::string escaped_main;
+  for (char c : main) escaped_main += c == '\\' ? std::string("\\b") : std::string(1, c);
   std::string manifest_path = ToUtf8(tmp().path() + L"\\app.exe.runfiles_manifest");
   for (char& c : manifest_path) c = c == '\\' ? '/' : c;
   const std::string rlocation_failed =
@@ -72,6 +76,15 @@ TEST_F(BadInputTest, ManifestRows) {
       {"invalid UTF-8 real path", "x \xff\nws/pkg/app.py" + main + "\xff\n", 1,
        LauncherErrorLine("Line 2 of the MANIFEST file " + manifest_path + " is not valid UTF-8: ws/pkg/app.py" + main +
                          "\xEF\xBF\xBD")},
+      // An escaped line looked up must use only the escapes the form
+      // defines: a real path written with bare backslashes is refused, not
+      // read with some of them as line feeds.
+      {"escaped line with bare backslashes", " ws/pkg/app.py" + main + "\n", 1,
+       LauncherErrorLine("Line 1 of the MANIFEST file " + manifest_path +
+                         " holds an escape that the escaped form does not define (\\s, \\n and \\b in a runfile "
+                         "path, \\n and \\b in a real path):  ws/pkg/app.py" + main)},
+      {"escaped line, \\b for each backslash", " ws/pkg/app.py" + escaped_main + "\n", 0, ""},
+      {"undefined escape elsewhere", " x c:\\foo\\\nws/pkg/app.py" + main + "\n", 0, ""},
       {"invalid UTF-8 elsewhere", "x \xff\xC0\xED\xA0\x80\nws/pkg/app.py" + main + "\n", 0, ""},
   };
   for (const auto& c : cases) {
@@ -109,7 +122,8 @@ TEST_F(BadInputTest, LongValuesAndPaths) {
   ASSERT_EQ(deep_run.exit_code, 0u) << deep_run.err;
   EXPECT_EQ(Report().crt_args.at(1), Lower(runfiles) + L"/ws/pkg/app.py");
 
-  // An interpreter whose own path is that long cannot be started.
+  // An interpreter whose own path is that long cannot be started, and the
+  // message says why (the system's text speaks only of a missing path).
   const std::wstring longer = tmp().path() + L"\\" + deep + L"\\" + std::wstring(20, L'\u00e9');
   CreateDirectoryW((L"\\\\?\\" + longer).c_str(), nullptr);
   CopyFileTo(ProbeExe(), L"\\\\?\\" + longer + L"\\python.exe");
@@ -122,7 +136,10 @@ TEST_F(BadInputTest, LongValuesAndPaths) {
             LauncherErrorLine("Cannot launch process: \"" + ToUtf8(entries[3].second) + "\" " +
                               ToUtf8(Lower(tmp().path() + L"\\long.exe.runfiles")) +
                               "/ws/pkg/app.py\nReason: (error: " + std::to_string(refused.exit_code) +
-                              "): " + SystemText(refused.exit_code)));
+                              "): " + SystemText(refused.exit_code) + "\nThe program's path is " +
+                              std::to_string(entries[3].second.size()) +
+                              " characters long: Windows cannot start a program from a path of 260 characters or "
+                              "more on this machine."));
 }
 
 TEST_F(BadInputTest, NothingIsLeftBehind) {
@@ -137,6 +154,37 @@ TEST_F(BadInputTest, NothingIsLeftBehind) {
   for (const wchar_t* made : {L"app.exe", L"app.exe.runfiles_manifest"}) expected.push_back(made);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(after, expected);
+}
+
+// The string types' failures (a position past the end, a length past the
+// limit) end a program built as the launchers are with the launcher's
+// message and status 1, on every toolchain: never an abort without a word.
+std::wstring StringFailureExe() {
+  wchar_t other[32768];
+  const DWORD n = GetEnvironmentVariableW(L"WHARF_STRING_FAILURE_EXE", other, 32768);
+  if (n > 0 && n < 32768) return std::wstring(other, n);
+  const std::wstring dir = TestBinDir();
+  return dir.substr(0, dir.find_last_of(L"\\/")) + L"\\string_failure.exe";
+}
+
+TEST(StringFailures, EndWithTheLaunchersMessage) {
+  const struct {
+    const wchar_t* which;
+    const char* text;
+  } cases[] = {
+      {L"insert-past-end", "string position past the end"},  {L"substr-past-end", "string position past the end"},
+      {L"compare-past-end", "string position past the end"}, {L"erase-past-end", "string position past the end"},
+      {L"append-overflow", "string length past the limit"},   {L"insert-overflow", "string length past the limit"},
+      {L"reserve-max", "string length past the limit"},       {L"resize-max", "string length past the limit"},
+  };
+  EXPECT_EQ(testing::Run(StringFailureExe(), {L"none"}).exit_code, 0u);
+  for (const auto& c : cases) {
+    const RunResult r = testing::Run(StringFailureExe(), {c.which});
+    EXPECT_EQ(r.exit_code, 1u) << ToUtf8(c.which);
+    EXPECT_EQ(r.err.rfind("LAUNCHER ERROR: Internal error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 }  // namespace

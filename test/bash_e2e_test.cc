@@ -41,8 +41,9 @@ class BashTest : public LauncherTest {
 };
 
 TEST_F(BashTest, ExactCommandLineAndPath) {
+  // The parent's block holds PATH twice: the child gets one, the launcher's.
   const RunResult r = RunTarget(Target(L"ws/bin/bash.exe"), {L"a b", L"c", L"", L"$HOME", L"q\"\\"},
-                                {{L"PATH", L"C:\\windows\\system32"}});
+                                {{L"PATH", L"C:\\windows\\system32"}, {L"+Path", L"c:\\stale"}});
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   const ProbeReport report = Report();
   // bash runs a fixed command; the script and each argument are words of
@@ -54,7 +55,7 @@ TEST_F(BashTest, ExactCommandLineAndPath) {
   ASSERT_EQ(line.substr(line.size() - tail.size()), tail) << ToUtf8(line);
   EXPECT_EQ(MsysWords(line), (std::vector<std::wstring>{bash_, L"-c", L"\"$0\" \"$@\"", script_,
                                                              L"a b", L"c", L"", L"$HOME", L"q\"\\"}));
-  EXPECT_EQ(report.Env(L"PATH"), tmp().path() + L"\\tools dir;C:\\windows\\system32");
+  EXPECT_EQ(report.EnvEntries(L"PATH"), std::vector<std::wstring>{tmp().path() + L"\\tools dir;C:\\windows\\system32"});
 }
 
 TEST_F(BashTest, AScriptWithoutAnInterpreterLineIsReadByBash) {

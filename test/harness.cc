@@ -70,17 +70,27 @@ std::wstring EnvironmentBlock(const EnvChanges& changes) {
     }
     FreeEnvironmentStringsW(env);
   }
+  std::multimap<std::wstring, std::pair<std::wstring, std::wstring>> twins;  // UPPER -> name, value
   for (const auto& [name, value] : changes) {
-    if (value) {
+    if (!name.empty() && name[0] == L'+') {
+      twins.emplace(Upper(name.substr(1)), std::make_pair(name.substr(1), value.value_or(L"")));
+    } else if (value) {
       vars[Upper(name)] = {name, *value};
     } else {
       vars.erase(Upper(name));
     }
   }
   std::wstring block;
-  for (const auto& [key, entry] : vars) {
+  const auto add = [&block](const std::pair<std::wstring, std::wstring>& entry) {
     block += entry.first + L"=" + entry.second;
     block.push_back(L'\0');
+  };
+  for (const auto& [key, entry] : vars) {
+    add(entry);
+    for (auto [twin, end] = twins.equal_range(key); twin != end; ++twin) add(twin->second);
+  }
+  for (const auto& [key, entry] : twins) {
+    if (!vars.count(key)) add(entry);
   }
   block.push_back(L'\0');
   return block;
@@ -313,6 +323,15 @@ RunResult Run(const std::wstring& exe, const std::vector<std::wstring>& args,
   return RunCommandLine(line, env, cwd);
 }
 
+std::vector<std::wstring> ProbeReport::EnvEntries(const std::wstring& name) const {
+  std::vector<std::wstring> values;
+  for (const std::wstring& entry : env_entries) {
+    const size_t eq = entry.find(L'=', 1);
+    if (eq != std::wstring::npos && Upper(entry.substr(0, eq)) == Upper(name)) values.push_back(entry.substr(eq + 1));
+  }
+  return values;
+}
+
 std::optional<std::wstring> ProbeReport::Env(const std::wstring& name) const {
   const auto it = env.find(Upper(name));
   if (it == env.end()) return std::nullopt;
@@ -341,6 +360,7 @@ ProbeReport ReadProbeReport(const std::wstring& path) {
     } else if (name == "stdin") {
       report.stdin_read = value;
     } else if (name == "env") {
+      report.env_entries.push_back(value);
       const size_t eq = value.find(L'=', 1);
       if (eq != std::wstring::npos) report.env[Upper(value.substr(0, eq))] = value.substr(eq + 1);
     }

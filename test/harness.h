@@ -57,7 +57,9 @@ void WriteLauncherCopy(const std::wstring& path,
                        const std::vector<std::pair<std::string, std::wstring>>& entries);
 
 /// Changes to the environment of a started program: a value, or nullopt to
-/// remove the variable.
+/// remove the variable. A name that starts with "+" adds one more entry of
+/// the name after it, after the first one: a block that holds a name twice,
+/// as a parent that builds its own may pass.
 using EnvChanges = std::map<std::wstring, std::optional<std::wstring>>;
 
 struct RunResult {
@@ -94,9 +96,12 @@ struct ProbeReport {
   std::vector<std::wstring> argv_args;
   std::wstring cwd;
   std::map<std::wstring, std::wstring> env;  // names upper-cased
+  std::vector<std::wstring> env_entries;  // "NAME=value", as the block holds them
   std::wstring stdin_read;  // what PROBE_READ_STDIN saw
   /// The value of an environment variable, or nullopt.
   std::optional<std::wstring> Env(const std::wstring& name) const;
+  /// The values of every entry of `name` (in any letter case), in block order.
+  std::vector<std::wstring> EnvEntries(const std::wstring& name) const;
 };
 ProbeReport ReadProbeReport(const std::wstring& path);
 

@@ -88,7 +88,28 @@ TEST_F(JavaTest, JvmArgumentsInOrder) {
       L"--debug"};
   EXPECT_EQ(report.crt_args, expected);
   EXPECT_NE(report.command_line.find(L" -Xmx1g -Xss4m "), std::wstring::npos);
-  EXPECT_EQ(report.Env(L"JAVA_RUNFILES"), tmp().path() + L"\\app.exe.runfiles");
+  EXPECT_EQ(report.Env(L"JAVA_RUNFILES"), root_);  // the directory the launcher used
+}
+
+// JAVA_RUNFILES names the runfiles the launcher used: in directory mode the
+// directory (also when RUNFILES_DIR put it elsewhere), with a MANIFEST
+// <exe>.runfiles; a parent's value stays. The child sees one entry of it,
+// whatever the parent's block held.
+TEST_F(JavaTest, JavaRunfilesNamesTheRunfilesTheLauncherUsed) {
+  const std::wstring exe = Target();
+  const std::wstring elsewhere = tmp().path() + L"\\Elsewhere";
+  ASSERT_EQ(RunTarget(exe, {}, {{L"RUNFILES_DIR", elsewhere}}).exit_code, 0u);
+  EXPECT_EQ(Report().EnvEntries(L"JAVA_RUNFILES"), std::vector<std::wstring>{Lower(elsewhere)});
+  EXPECT_EQ(Report().Env(L"RUNFILES_DIR"), Lower(elsewhere));
+
+  tmp().Write(L"app.exe.runfiles_manifest", ToUtf8(L"ws/a/x.jar " + tmp().path() + L"\\x.jar\nws/b/y.jar " +
+                                                   tmp().path() + L"\\y.jar\n"));
+  const RunResult manifest = RunTarget(exe, {}, {{L"RUNFILES_DIR", elsewhere}});
+  ASSERT_EQ(manifest.exit_code, 0u) << manifest.err;
+  EXPECT_EQ(Report().EnvEntries(L"JAVA_RUNFILES"), std::vector<std::wstring>{tmp().path() + L"\\app.exe.runfiles"});
+
+  ASSERT_EQ(RunTarget(exe, {}, {{L"JAVA_RUNFILES", L"c:\\first"}, {L"+java_runfiles", L"c:\\stale"}}).exit_code, 0u);
+  EXPECT_EQ(Report().EnvEntries(L"JAVA_RUNFILES"), std::vector<std::wstring>{L"c:\\first"});
 }
 
 TEST_F(JavaTest, DebuggerDefaultsAndTemporaryDirectory) {

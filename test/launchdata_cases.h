@@ -30,6 +30,10 @@ struct Refusal {
 inline std::vector<Refusal> Refusals() {
   const std::vector<std::string> python = {"write", "LAUNCHER", "OUTPUT", "binary_type=Python", "workspace_name=ws",
                                            "symlink_runfiles_enabled=0"};
+  const std::vector<std::string> bash = {"write", "LAUNCHER", "OUTPUT", "binary_type=Bash", "workspace_name=ws",
+                                         "symlink_runfiles_enabled=0"};
+  const std::vector<std::string> java = {"write", "LAUNCHER", "OUTPUT", "binary_type=Java", "workspace_name=ws",
+                                         "symlink_runfiles_enabled=0"};
   const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -44,12 +48,15 @@ inline std::vector<Refusal> Refusals() {
       {python, "key \"python_bin_path\" is missing: a Python target needs it"},
       {with(python, {"python_bin_path=python", "python_file_short_path="}),
        "key \"use_zip_file\" is missing: a Python target needs it without python_file_short_path"},
-      {{"write", "LAUNCHER", "OUTPUT", "binary_type=Bash", "workspace_name=ws", "symlink_runfiles_enabled=0",
-        "bash_bin_path=bash"},
-       "key \"bash_file_rlocationpath\" is missing: a Bash target needs it"},
-      {{"write", "LAUNCHER", "OUTPUT", "binary_type=Java", "workspace_name=ws", "symlink_runfiles_enabled=0",
-        "java_bin_path=ws/java", "java_start_class=Main"},
+      // Each key a type requires, missing alone.
+      {with(bash, {"bash_bin_path=bash"}), "key \"bash_file_rlocationpath\" is missing: a Bash target needs it"},
+      {with(bash, {"bash_file_rlocationpath=ws/t.sh"}), "key \"bash_bin_path\" is missing: a Bash target needs it"},
+      {with(java, {"java_bin_path=ws/java", "java_start_class=Main"}),
        "key \"jvm_flags\" is missing: a Java target needs it"},
+      {with(java, {"java_bin_path=ws/java", "jvm_flags="}),
+       "key \"java_start_class\" is missing: a Java target needs it"},
+      {with(java, {"java_start_class=Main", "jvm_flags="}),
+       "key \"java_bin_path\" is missing: a Java target needs it"},
       // A launcher that is not one to copy.
       {{"write", "COPY", "OUTPUT", "k=1"}, "already carries launch data"},
       {{"write", "SIGNED", "OUTPUT", "k=1"}, "it is signed"},
@@ -98,6 +105,17 @@ inline std::vector<BadFile> BadFiles() {
       {std::string("k=1\0k=2", 7) + SizeTrailer(7), "Duplicated launch info key: k"},
   };
 }
+
+/// A sparse file of 8 TiB whose trailer claims a block of all but its last 8
+/// bytes, and the reason `dump` refuses it with: no launch data is that
+/// large, and nothing is allocated for it.
+constexpr uint64_t kSparseFileSize = uint64_t{8} << 40;
+constexpr char kSparseFileReason[] =
+    "Launch data size 8796093022200 is larger than the 1073741824 bytes that launch data can have";
+
+/// The longest name a Linux or Windows file may have (255 bytes, or UTF-16
+/// units), which a written OUTPUT may have too.
+inline std::string LongestName() { return std::string(251, 'n') + ".exe"; }
 
 }  // namespace wharf::testing
 

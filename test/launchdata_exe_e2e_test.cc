@@ -1,6 +1,7 @@
 // launchdata.exe, the Windows build of the launch data writer and reader:
 // the same behaviour, messages and statuses as the Linux command.
 #include <windows.h>
+#include <winioctl.h>
 
 #include <map>
 
@@ -74,6 +75,36 @@ TEST_F(LaunchdataExeTest, RefusalsAndBadFiles) {
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+  DeleteFileW(tmp().Make(L"f").c_str());
+  // A sparse file whose trailer claims terabytes: refused before anything is
+  // allocated for it.
+  const std::wstring sparse = tmp().Write(L"sparse", "");
+  {
+    HANDLE h = CreateFileW(sparse.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD ignored = 0;
+    DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(kSparseFileSize - 8);
+    const std::string trailer = SizeTrailer(static_cast<int64_t>(kSparseFileSize - 8));
+    DWORD written = 0;
+    EXPECT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN) &&
+                WriteFile(h, trailer.data(), 8, &written, nullptr) && written == 8);
+    CloseHandle(h);
+  }
+  const RunResult big = Launchdata({L"dump", sparse});
+  EXPECT_EQ(big.exit_code, 1u);
+  EXPECT_EQ(big.err, "launchdata: " + ToUtf8(sparse) + ": " + kSparseFileReason + "\n");
+  DeleteFileW(sparse.c_str());
+
+  // An OUTPUT of the longest name a file may have is written.
+  const std::wstring longest = tmp().Make(FromUtf8(LongestName()));
+  const RunResult written = Launchdata({L"write", LauncherExe(), longest, L"binary_type=Bash", L"workspace_name=ws",
+                                        L"symlink_runfiles_enabled=0", L"bash_bin_path=bash",
+                                        L"bash_file_rlocationpath=ws/t.sh"});
+  EXPECT_EQ(written.exit_code, 0u) << written.err;
+  EXPECT_EQ(ListDirectory(tmp().path()), std::vector<std::wstring>{FromUtf8(LongestName())});
+
   const RunResult version = Launchdata({L"--version"});
   EXPECT_EQ(version.out.rfind("launchdata ", 0), 0u);
 }

@@ -41,6 +41,34 @@ bool ReadPeImage(const std::string& b, PeImage* image, std::string* problem) {
     }
     return false;
   };
+  // The application manifest: resource type 24, its first name and first
+  // language. Directory offsets are relative to the resource section's
+  // start; a high bit marks a subdirectory.
+  image->manifest.clear();
+  const uint32_t resource_rva = Le(b, optional + 112 + 2 * 8, 4);
+  size_t resources = 0;
+  if (resource_rva != 0 && offset_of(resource_rva, &resources)) {
+    const auto entry = [&](size_t dir, bool by_id, uint32_t id, uint32_t* target) {
+      if (dir + 16 > b.size()) return false;
+      const size_t named = Le(b, dir + 12, 2), ids = Le(b, dir + 14, 2);
+      for (size_t i = 0; i < named + ids; ++i) {
+        const size_t e = dir + 16 + 8 * i;
+        if (e + 8 > b.size()) return false;
+        if (by_id && (i < named || Le(b, e, 4) != id)) continue;
+        *target = Le(b, e + 4, 4);
+        return true;
+      }
+      return false;
+    };
+    uint32_t names = 0, languages = 0, data = 0;
+    size_t manifest = 0;
+    if (entry(resources, true, 24, &names) && (names & 0x80000000u) &&
+        entry(resources + (names & 0x7FFFFFFFu), false, 0, &languages) && (languages & 0x80000000u) &&
+        entry(resources + (languages & 0x7FFFFFFFu), false, 0, &data) && !(data & 0x80000000u) &&
+        resources + data + 8 <= b.size() && offset_of(Le(b, resources + data, 4), &manifest)) {
+      image->manifest = b.substr(manifest, Le(b, resources + data + 4, 4));
+    }
+  }
   image->imports.clear();
   if (import_rva == 0) return true;
   size_t at = 0;

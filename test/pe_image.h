@@ -15,6 +15,7 @@ struct PeImage {
   uint32_t subsystem = 0;  // 3: console
   uint32_t time_stamp = 0;
   uint32_t resource_size = 0;  // of the resource directory (the version)
+  std::string manifest;  // the application manifest resource, if any
   std::vector<std::string> imports;  // DLL names, in the file's order
 };
 

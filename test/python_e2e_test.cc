@@ -60,6 +60,28 @@ TEST_F(PythonTest, InterpreterResolution) {
     ASSERT_EQ(r.exit_code, 0u) << r.err;
     EXPECT_EQ(Report().command_line.rfind(L"\"" + python_ + L"\" ", 0), 0u) << ToUtf8(Report().command_line);
   }
+  // A network share on PATH is searched: Wine answers for \\host\share
+  // from the prefix's dosdevices\unc.
+  wchar_t prefix[1024];
+  const DWORD n = GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024);
+  ASSERT_TRUE(n > 0 && n < 1024) << "the tests run under Wine, which names its prefix";
+  {
+    std::wstring share = L"Z:" + std::wstring(prefix, n);
+    for (wchar_t& c : share) c = c == L'/' ? L'\\' : c;
+    share += L"\\dosdevices\\unc";
+    for (const wchar_t* part : {L"", L"\\wharf-host", L"\\wharf-share", L"\\py dir"}) {
+      share += part;
+      CreateDirectoryW(share.c_str(), nullptr);
+    }
+    CopyFileTo(python_, share + L"\\python.exe");
+    const std::wstring unc = L"\\\\wharf-host\\wharf-share\\py dir";
+    const RunResult r = RunTarget(WriteTarget(L"share.exe", Keys(L"python")), {},
+                                  {{L"PATH", L"c:\\nowhere;" + unc}}, work);
+    EXPECT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(Report().command_line.rfind(L"\"" + unc + L"\\python.exe\" ", 0), 0u) << ToUtf8(Report().command_line);
+    DeleteFileW((share + L"\\python.exe").c_str());
+    RemoveDirectoryW(share.c_str());
+  }
   // An absolute path is used as it is.
   EXPECT_EQ(RunTarget(WriteTarget(L"abs.exe", Keys(python_))).exit_code, 0u);
   EXPECT_EQ(Report().command_line.rfind(L"\"" + python_ + L"\" ", 0), 0u);

@@ -38,6 +38,15 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
     std::string licence;
     for (char c : std::string("Licensed under the Apache License, Version 2.0")) licence += std::string{c, '\0'};
     EXPECT_NE(bytes.find(licence), std::string::npos);
+    // The application manifest Windows reads before the program starts: no
+    // elevation, the Windows 10 and 11 context rather than a compatibility
+    // one, and long paths where the machine allows them.
+    for (const char* part : {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+                             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
+                             "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+                             "</longPathAware>"}) {
+      EXPECT_NE(image.manifest.find(part), std::string::npos) << part << " in\n" << image.manifest;
+    }
   }
   std::vector<std::string> imports = image.imports;  // in the order the linker chose
   std::sort(imports.begin(), imports.end());

@@ -158,6 +158,37 @@ TEST_F(RunfilesTest, TheChildIsToldAbsolutePathsOfOneWay) {
   }
 }
 
+// A parent that builds its own environment block may hold a name twice, in
+// any letter case: each variable the launcher sets or removes reaches the
+// child once, the launcher's, or not at all. Others pass as they are.
+TEST_F(RunfilesTest, EachVariableTheLauncherSetsReachesTheChildOnce) {
+  const std::wstring exe = Target(L"app.exe");
+  const std::wstring dir = tmp().path() + L"\\r";
+  tmp().Write(L"r\\ws\\tools\\python.exe", ReadFileBytes(ProbeExe()));
+  const EnvChanges twice = {{L"RUNFILES_DIR", dir},
+                            {L"+RUNFILES_DIR", L"c:\\stale"},
+                            {L"+runfiles_dir", L"c:\\stale too"},
+                            {L"RUNFILES_MANIFEST_ONLY", L"1"},
+                            {L"+Runfiles_Manifest_Only", L"1"},
+                            {L"OTHER_VARIABLE", L"a"},
+                            {L"+OTHER_VARIABLE", L"b"}};
+  ASSERT_EQ(RunTarget(exe, {}, twice).exit_code, 0u);
+  ProbeReport report = Report();
+  EXPECT_EQ(report.EnvEntries(L"RUNFILES_DIR"), std::vector<std::wstring>{Lower(dir)});
+  EXPECT_EQ(report.EnvEntries(L"RUNFILES_MANIFEST_ONLY"), std::vector<std::wstring>{});
+  EXPECT_EQ(report.EnvEntries(L"OTHER_VARIABLE"), (std::vector<std::wstring>{L"a", L"b"}));
+
+  const std::wstring manifest = tmp().Write(L"m\\MANIFEST", Manifest());
+  ASSERT_EQ(RunTarget(exe, {}, {{L"RUNFILES_MANIFEST_FILE", manifest}, {L"+RUNFILES_MANIFEST_FILE", L"c:\\stale"},
+                                {L"RUNFILES_DIR", L"c:\\old"}, {L"+runfiles_dir", L"c:\\older"}})
+                .exit_code,
+            0u);
+  report = Report();
+  EXPECT_EQ(report.EnvEntries(L"RUNFILES_MANIFEST_FILE"), std::vector<std::wstring>{Slashes(manifest)});
+  EXPECT_EQ(report.EnvEntries(L"RUNFILES_MANIFEST_ONLY"), std::vector<std::wstring>{L"1"});
+  EXPECT_EQ(report.EnvEntries(L"RUNFILES_DIR"), std::vector<std::wstring>{});
+}
+
 TEST_F(RunfilesTest, PrefixedNetworkPathsAreRefusedLikeNetworkPaths) {
   // The launcher's own MANIFEST is there: it must not answer instead.
   const std::wstring exe = Target(L"app.exe");

@@ -11,7 +11,9 @@
 
 namespace {
 
-using Word = uint64_t __attribute__((__may_alias__, __aligned__(1)));
+// A typedef: clang drops both attributes from the same type in a `using`
+// declaration, and would then assume aligned words that alias nothing.
+typedef uint64_t __attribute__((__may_alias__, __aligned__(1))) Word;
 
 }  // namespace
 

@@ -40,6 +40,8 @@ const char* LaunchDataErrorFormat(LaunchDataError::Kind kind) {
       return "Launch data size %hs is negative";
     case LaunchDataError::kSizeTooLarge:
       return "Launch data size %hs is larger than the %hs bytes before the size trailer";
+    case LaunchDataError::kSizeOverLimit:
+      return "Launch data size %hs is larger than the %hs bytes that launch data can have";
     case LaunchDataError::kCertificateOutside:
       return "The certificate table at offset %hs (%hs bytes) lies outside the binary";
     case LaunchDataError::kNoEqualSign:
@@ -143,6 +145,10 @@ bool ReadLaunchBlock(RandomAccessFile* file, String* block, LaunchDataError* err
   if (static_cast<uint64_t>(size) > room) {
     return Fail(error, LaunchDataError::kSizeTooLarge, cobalt_util::Decimal(size),
                 cobalt_util::DecimalUnsigned(room));
+  }
+  if (static_cast<uint64_t>(size) > kMaxLaunchDataSize) {
+    return Fail(error, LaunchDataError::kSizeOverLimit, cobalt_util::Decimal(size),
+                cobalt_util::DecimalUnsigned(kMaxLaunchDataSize));
   }
   block->resize(static_cast<size_t>(size));
   if (!file->ReadAt(room - static_cast<uint64_t>(size), &(*block)[0], block->size())) {

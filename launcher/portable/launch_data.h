@@ -23,6 +23,7 @@ struct LaunchDataError {
     kNoData,
     kNegativeSize,
     kSizeTooLarge,
+    kSizeOverLimit,
     kCertificateOutside,
     kNoEqualSign,
     kEmptyKey,
@@ -39,6 +40,14 @@ const char* LaunchDataErrorFormat(LaunchDataError::Kind kind);
 String LaunchDataErrorText(const LaunchDataError& error);
 
 using cobalt_util::RandomAccessFile;
+
+/// The largest launch data block a launcher reads: 1 GiB. Every entry but
+/// the class path ends up in a command line, which Windows holds to 32,767
+/// characters; the class path past its limit goes into a jar whose ZIP
+/// entries hold at most 4 GiB, and its URLs are longer than its text. A
+/// larger size is a damaged or crafted trailer, refused before anything is
+/// allocated for it.
+constexpr uint64_t kMaxLaunchDataSize = uint64_t{1} << 30;
 
 /// Where a PE image's certificate table (its code signature) lies, if its
 /// security entry names one: false for any other file.

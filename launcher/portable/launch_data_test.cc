@@ -126,6 +126,51 @@ TEST(ReadLaunchBlock, BadTrailersAreRejectedWithoutReadingOutside) {
             "Launch data size 4 is larger than the 3 bytes before the size trailer");
 }
 
+// A file of `size` bytes that are all zero but its last 8, the trailer: a
+// sparse file, read without holding it.
+class SparseFile : public RandomAccessFile {
+ public:
+  SparseFile(uint64_t size, int64_t trailer) : size_(size), trailer_(SizeTrailer(trailer)) {}
+  bool Size(uint64_t* size) override {
+    *size = size_;
+    return true;
+  }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
+    if (offset > size_ || size > size_ - offset) return false;
+    char* out = static_cast<char*>(buffer);
+    for (size_t i = 0; i < size; ++i) {
+      const uint64_t at = offset + i;
+      out[i] = at >= size_ - 8 ? trailer_[at - (size_ - 8)] : '\0';
+    }
+    return true;
+  }
+
+ private:
+  uint64_t size_;
+  String trailer_;
+};
+
+TEST(ReadLaunchBlock, ASizePastTheLimitIsRefusedBeforeAnyAllocation) {
+  const uint64_t kTiB = uint64_t{1} << 40;
+  const struct {
+    uint64_t file_size;
+    int64_t size;
+  } cases[] = {
+      {8 * kTiB, static_cast<int64_t>(8 * kTiB - 8)},
+      {kMaxLaunchDataSize + 16, static_cast<int64_t>(kMaxLaunchDataSize) + 1},
+  };
+  for (const auto& c : cases) {
+    SparseFile file(c.file_size, c.size);
+    String block;
+    LaunchDataError error;
+    EXPECT_FALSE(ReadLaunchBlock(&file, &block, &error)) << c.size;
+    EXPECT_EQ(error.kind, LaunchDataError::kSizeOverLimit);
+    EXPECT_EQ(block.size(), 0u);
+    EXPECT_EQ(LaunchDataErrorText(error), "Launch data size " + std::to_string(c.size) +
+                                              " is larger than the 1073741824 bytes that launch data can have");
+  }
+}
+
 TEST(ReadLaunchBlock, AWholeFileBlockIsAccepted) {
   MemoryFile file("a=1" + SizeTrailer(3));
   String block;

@@ -34,15 +34,20 @@ WString WithoutExeSuffix(const WString& path) {
 
 std::vector<WString> PathSearchCandidates(const WString& path_value, const WString& file_name) {
   std::vector<WString> candidates;
-  size_t start = 0;
-  while (start <= path_value.size()) {
-    size_t end = path_value.find(L';', start);
-    if (end == WString::npos) end = path_value.size();
+  size_t i = 0;
+  while (i <= path_value.size()) {
+    // A quoted section is one piece of an element, ";" and all, as cmd.exe
+    // reads PATH; the quotes themselves are dropped.
     WString dir;
-    for (size_t i = start; i < end; ++i) {
-      if (path_value[i] != L'"') dir.push_back(path_value[i]);
+    bool quoted = false;
+    for (; i < path_value.size() && (quoted || path_value[i] != L';'); ++i) {
+      if (path_value[i] == L'"') {
+        quoted = !quoted;
+      } else {
+        dir.push_back(path_value[i]);
+      }
     }
-    start = end + 1;
+    ++i;
     // Only a drive's root or a network share anchors an element; anything
     // else ("", ".", "bin", "\\bin", "c:bin") depends on where the user stands.
     const bool drive_rooted = dir.size() >= 3 && dir[1] == L':' && cobalt_util::IsAbsolutePathW(dir);

@@ -21,9 +21,11 @@ WString WithExeSuffix(const WString& path);
 WString WithoutExeSuffix(const WString& path);
 
 /// Where a search along `path_value` (the value of PATH) looks for
-/// `file_name`, in order: each element joined with it. Quotes around (or in)
-/// an element are dropped; empty and relative elements are skipped, so that
-/// nothing is looked for in the working directory.
+/// `file_name`, in order: each element joined with it. A quoted section
+/// belongs to one element, ";" included, and its quotes are dropped; empty
+/// and relative elements (anything but a drive's root, "A"-"Z" or "a"-"z",
+/// or a network path) are skipped, so that nothing is looked for in the
+/// working directory.
 std::vector<WString> PathSearchCandidates(const WString& path_value, const WString& file_name);
 
 enum class RelativePathResult { kOk, kMixed, kDifferentDrives };

@@ -52,6 +52,12 @@ TEST(PathUtil, PathSearchLooksOnlyInAnchoredDirectories) {
       {L";.;..;bin;.\\bin;\\bin;/bin;c:;c:bin;\"\";;", {}},
       {L"", {}},
       {L"c:\\a;;.;c:\\b", {L"c:\\a\\python.exe", L"c:\\b\\python.exe"}},
+      // A quoted section is one piece of an element, ";" included.
+      {L"\"C:\\My;Dir\";d:\\x", {L"C:\\My;Dir\\python.exe", L"d:\\x\\python.exe"}},
+      {L"c:\\a\"b;c\"d;e:\\", {L"c:\\ab;cd\\python.exe", L"e:\\python.exe"}},
+      {L"\"c:\\open;d:\\", {L"c:\\open;d:\\python.exe"}},
+      // A drive letter is an ASCII letter: "é:" anchors nothing.
+      {L"\u00e9:\\..\\..\\tools;\u0416:\\x;z:\\y", {L"z:\\y\\python.exe"}},
   };
   for (const auto& c : cases) EXPECT_EQ(PathSearchCandidates(c.path, L"python.exe"), c.candidates) << c.path;
 }

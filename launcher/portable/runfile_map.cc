@@ -94,6 +94,16 @@ String Unescape(std::string_view text, bool runfile_path) {
   return out;
 }
 
+bool EscapesDefinedIn(std::string_view text, bool runfile_path) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (next != 'n' && next != 'b' && !(next == 's' && runfile_path)) return false;
+    ++i;
+  }
+  return true;
+}
+
 // The top bit of each byte of `x` that is zero, gathered into 8 bits.
 uint32_t ZeroBytes(uint64_t x) {
   const uint64_t high = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
@@ -101,6 +111,13 @@ uint32_t ZeroBytes(uint64_t x) {
 }
 
 }  // namespace
+
+bool EscapesAreDefined(std::string_view line) {
+  if (line.empty() || line[0] != ' ') return true;
+  const size_t separator = line.find(' ', 1);
+  if (separator == std::string_view::npos) return true;
+  return EscapesDefinedIn(line.substr(1, separator - 1), true) && EscapesDefinedIn(line.substr(separator + 1), false);
+}
 
 BlockMasks ClassifyBlock(const char* p) {
 #if defined(__SSE2__)

@@ -14,6 +14,12 @@
 
 namespace wharf::launcher {
 
+/// False if `line` (a line's text, as RunfileMap::LineText gives it) is an
+/// escaped line holding a backslash the escaped form does not define: "\s",
+/// "\n" and "\b" in the runfile path, "\n" and "\b" in the real path; true
+/// for every other line.
+bool EscapesAreDefined(std::string_view line);
+
 class RunfileMap {
  public:
   /// Gives the UTF-8 form of a runfile path that is not valid UTF-8, as

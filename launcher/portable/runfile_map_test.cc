@@ -144,6 +144,28 @@ TEST(RunfileMap, ALineThatStartsWithASpaceIsEscaped) {
   EXPECT_EQ(l.map.LineText(line), R"(ws/plain\s x\by)");
 }
 
+// The launcher stops on a looked-up line that holds an escape the form does
+// not define; every other line passes.
+TEST(RunfileMap, EscapesTheFormDoesNotDefineAreFound) {
+  const struct {
+    const char* line;
+    bool defined;
+  } cases[] = {
+      {R"( ws/a\sb c:\bx y)", true},
+      {R"( ws/l\nf\bq r\nv\bw)", true},
+      {R"( ws/a c:\new)", true},          // "\n" is a line feed: defined, if not meant
+      {R"( ws/odd\x y)", false},          // "\x" in the runfile path
+      {R"( ws/a c:\foo)", false},         // an unescaped backslash in the real path
+      {R"( ws/a c:\bfoo\)", false},       // a trailing backslash
+      {R"( ws/a\ b)", false},             // a backslash before the separator
+      {R"( ws/a b\s)", false},            // "\s" is defined in the runfile path only
+      {R"(ws/plain\x c:\foo\)", true},    // not escaped: backslashes are text
+      {R"( no-second-space\x)", true},    // not an escaped line either
+      {"", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapesAreDefined(c.line), c.defined) << c.line;
+}
+
 TEST(RunfileMap, AByteOrderMarkCountsOnlyAtTheStart) {
   const String bom = "\xEF\xBB\xBF";
   const Loaded l = Load(bom + "ws/first a\n" + bom + "ws/second b\nws/third " + bom + "c\n");

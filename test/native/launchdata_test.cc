@@ -186,6 +186,58 @@ TEST_F(LaunchdataTest, DumpGivesTheLaunchersReasonsWithStatusOne) {
   }
 }
 
+// Things that are not launcher copies: a FIFO nobody writes to is never
+// opened for reading (it would block), a sparse file whose trailer claims
+// terabytes is refused before anything is allocated, and a value that is not
+// UTF-8 is not written.
+TEST_F(LaunchdataTest, FilesAndValuesThatAreNotLaunchData) {
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const Result dump_fifo = Launchdata({"dump", fifo});
+  EXPECT_EQ(dump_fifo.status, 1);
+  EXPECT_EQ(dump_fifo.err, "launchdata: " + fifo + " is not a regular file\n");
+  const Result write_fifo = Launchdata({"write", fifo, dir_ + "/app.exe", "k=1"});
+  EXPECT_EQ(write_fifo.status, 2);
+  EXPECT_EQ(write_fifo.err, "launchdata: " + fifo + " is not a regular file\n");
+  unlink(fifo.c_str());
+
+  const std::string sparse = dir_ + "/sparse";
+  WriteFile(sparse, "");
+  ASSERT_EQ(truncate(sparse.c_str(), static_cast<off_t>(wharf::testing::kSparseFileSize - 8)), 0);
+  std::ofstream(sparse, std::ios::binary | std::ios::app)
+      << wharf::testing::SizeTrailer(static_cast<int64_t>(wharf::testing::kSparseFileSize - 8));
+  const Result dump_sparse = Launchdata({"dump", sparse});
+  EXPECT_EQ(dump_sparse.status, 1);
+  EXPECT_EQ(dump_sparse.err, "launchdata: " + sparse + ": " + wharf::testing::kSparseFileReason + "\n");
+  unlink(sparse.c_str());
+
+  const Result latin1 = Launchdata({"write", launcher_, dir_ + "/app.exe", "binary_type=Python", "workspace_name=ws",
+                                    "symlink_runfiles_enabled=0", "python_bin_path=python",
+                                    "python_file_short_path=caf\xE9.py"});
+  EXPECT_EQ(latin1.status, 2);
+  EXPECT_NE(latin1.err.find("the value of key \"python_file_short_path\" is not UTF-8"), std::string::npos)
+      << latin1.err;
+  const Result key = Launchdata({"write", launcher_, dir_ + "/app.exe", "caf\xE9=1", "binary_type=Python"});
+  EXPECT_EQ(key.status, 2);
+  EXPECT_NE(key.err.find("is not UTF-8"), std::string::npos) << key.err;
+  EXPECT_EQ(Files(), Inputs());
+}
+
+// The temporary name beside OUTPUT fits wherever OUTPUT's own name does.
+TEST_F(LaunchdataTest, AnOutputOfTheLongestNameIsWritten) {
+  for (const std::string& name : {wharf::testing::LongestName(), std::string(240, 'n'),
+                                  std::string(250, 'n') + "\xC3\xA9" + ".e"}) {
+    ASSERT_LE(name.size(), 255u);
+    const std::string out = dir_ + "/" + name;
+    const Result r = Launchdata({"write", launcher_, out, "binary_type=Bash", "workspace_name=ws",
+                                 "symlink_runfiles_enabled=0", "bash_bin_path=bash", "bash_file_rlocationpath=ws/t.sh"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Launchdata({"dump", out}).out.substr(0, 17), "binary_type=Bash\n");
+    unlink(out.c_str());
+    EXPECT_EQ(Files(), Inputs()) << name.size();
+  }
+}
+
 TEST_F(LaunchdataTest, UsageErrorsAndHelp) {
   EXPECT_EQ(Launchdata({}).status, 2);
   EXPECT_EQ(Launchdata({"frobnicate"}).status, 2);

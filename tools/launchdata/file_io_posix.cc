@@ -54,22 +54,60 @@ class FdFile : public launcher::RandomAccessFile {
   int fd_;
 };
 
+// Opens `path` for reading only if it is a regular file: opened without
+// blocking (a FIFO nobody writes to would wait in open() for ever), then
+// checked, then read as usual.
+int OpenRegularFile(const std::string& path, std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    *error = Errno("cannot open", path);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *error = Errno("cannot read", path);
+  } else if (S_ISDIR(st.st_mode)) {
+    *error = path + " is a directory";
+  } else if (!S_ISREG(st.st_mode)) {
+    *error = path + " is not a regular file";
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    *error = Errno("cannot read", path);
+  } else {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+// A template for mkstemp beside `path`: its name with ".tmp-XXXXXX" after
+// it, the name cut (at a character's start) where the whole would pass the
+// directory's longest name, so that every name that fits gets one.
+std::vector<char> TemporaryNameBeside(const std::string& path) {
+  static const char kSuffix[] = ".tmp-XXXXXX";
+  const size_t suffix = sizeof(kSuffix) - 1;
+  const size_t slash = path.rfind('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::string dir = base == 0 ? "." : path.substr(0, base);
+  const long max = pathconf(dir.c_str(), _PC_NAME_MAX);
+  const size_t longest = max > 0 ? static_cast<size_t>(max) : 255;
+  size_t end = path.size();
+  if (end - base + suffix > longest) {
+    end = base + (longest > suffix ? longest - suffix : 1);
+    while (end > base + 1 && (static_cast<unsigned char>(path[end]) & 0xC0) == 0x80) --end;
+  }
+  std::vector<char> name(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(end));
+  name.insert(name.end(), kSuffix, kSuffix + sizeof(kSuffix));
+  return name;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, uint32_t* mode,
                    std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = Errno("cannot open", path);
-    return false;
-  }
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    close(fd);
-    *error = path + " is not a regular file";
-    return false;
-  }
   char buffer[1 << 16];
   while (ok) {
     const ssize_t n = read(fd, buffer, sizeof(buffer));
@@ -99,9 +137,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, uint
 
 bool WriteFileAtomicallyWith(const std::string& path, const std::string& bytes, uint32_t mode,
                              std::string* error, int (*close_file)(int)) {
-  std::vector<char> name(path.begin(), path.end());
-  const char kSuffix[] = ".tmp-XXXXXX";
-  name.insert(name.end(), kSuffix, kSuffix + sizeof(kSuffix));
+  std::vector<char> name = TemporaryNameBeside(path);
   const int fd = mkstemp(name.data());
   if (fd < 0) {
     *error = Errno("cannot create a file beside", path);
@@ -123,18 +159,9 @@ bool WriteFileAtomicallyWith(const std::string& path, const std::string& bytes, 
 
 std::unique_ptr<launcher::RandomAccessFile> OpenRandomAccess(const std::string& path,
                                                             std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = Errno("cannot open", path);
-    return nullptr;
-  }
-  auto file = std::make_unique<FdFile>(fd);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    *error = path + " is a directory";
-    return nullptr;
-  }
-  return file;
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdFile>(fd);
 }
 
 bool WriteStdout(const std::string& bytes) { return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }

@@ -76,6 +76,11 @@ std::unique_ptr<cobalt_util::RandomAccessFile> OpenRandomAccess(const std::strin
     *error = directory ? path + " is a directory" : LastError("cannot open", path);
     return nullptr;
   }
+  // A pipe or a device has no end to read a trailer before.
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+    *error = path + " is not a regular file";
+    return nullptr;
+  }
   return std::make_unique<cobalt_util::WindowsFile>(std::move(file));
 }
 

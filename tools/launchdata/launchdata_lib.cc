@@ -90,6 +90,18 @@ bool CheckLaunchEntries(const std::vector<Entry>& entries, std::string* error, s
     *error = "no entries: a copy without launch data runs nothing";
     return false;
   }
+  // The launcher reads its launch data as UTF-8: other bytes would reach it
+  // as replacement characters, in paths that then name no file.
+  for (const Entry& e : entries) {
+    if (!cobalt_util::IsValidUtf8(e.first)) {
+      *error = "the key \"" + e.first + "\" is not UTF-8: the launcher reads launch data as UTF-8";
+      return false;
+    }
+    if (!cobalt_util::IsValidUtf8(e.second)) {
+      *error = "the value of key \"" + e.first + "\" is not UTF-8: the launcher reads launch data as UTF-8";
+      return false;
+    }
+  }
   const std::string* type = ValueOf(entries, "binary_type");
   if (type == nullptr) {
     *error = "key \"binary_type\" is missing: every launcher needs it";

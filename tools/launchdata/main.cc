@@ -1,6 +1,8 @@
 // launchdata: appends launch data to a copy of the launcher, and shows the
 // launch data of a launcher copy. The same program for Linux and Windows:
 // arguments, paths and messages are UTF-8.
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -120,9 +122,20 @@ int Dump(const std::vector<std::string>& args) {
   return WriteStdout(out) ? 0 : 1;
 }
 
+// The status a failed allocation ends the command with: the one of a refused
+// write or an unreadable FILE, never an abort.
+int out_of_memory_status = 2;
+
+void OutOfMemory() {
+  WriteStderr("launchdata: out of memory\n");
+  std::_Exit(out_of_memory_status);
+}
+
 int Main(const std::vector<std::string>& argv) {
+  std::set_new_handler(OutOfMemory);
   if (argv.size() < 2) return Usage("no command given");
   const std::string& command = argv[1];
+  if (command == "dump") out_of_memory_status = 1;
   const std::vector<std::string> rest(argv.begin() + 2, argv.end());
   if (IsHelp(command) || command == "help") return Help();
   if (command == "--version") {

@@ -34,10 +34,20 @@ bool WriteAll(HANDLE handle, const char* data, size_t size) {
 bool WriteFileWhole(const WString& path, const String& bytes, bool durable) {
   // A name of this process's own beside the target: one a killed writer left
   // behind is skipped, not reused.
+  // The name is cut (never inside a surrogate pair) where the suffix would
+  // take the last component past the 255 units a name may have, so that
+  // every name that fits gets a temporary one.
+  constexpr size_t kLongestSuffix = 18;  // ".tmp-4294967295-99"
+  const size_t component = path.size() - (path.find_last_of(L"\\/") + 1);
+  size_t keep = path.size();
+  if (component + kLongestSuffix > 255) {
+    keep -= component + kLongestSuffix - 255;
+    if (path[keep] >= 0xDC00 && path[keep] <= 0xDFFF) --keep;
+  }
   WString temporary;
   ScopedFileHandle file;
   for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-    temporary = path + L".tmp-" + DecimalWide(::GetCurrentProcessId()) + L"-" + DecimalWide(attempt);
+    temporary = path.substr(0, keep) + L".tmp-" + DecimalWide(::GetCurrentProcessId()) + L"-" + DecimalWide(attempt);
     file.reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return false;

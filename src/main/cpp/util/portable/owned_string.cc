@@ -1,8 +1,13 @@
 // Portable code: no system calls.
 #include "src/main/cpp/util/portable/owned_string.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_exceptions)
+#include <__verbose_abort>
+#endif
 
 namespace cobalt_util {
 namespace {
@@ -12,15 +17,43 @@ void Copy(Char* to, const Char* from, size_t n) {
   if (n != 0) std::memmove(to, from, n * sizeof(Char));
 }
 
-// A position past the end fails as it does for the standard string: the
-// view's own check, which the toolchain's handlers (toolchain/) turn into a
-// "LAUNCHER ERROR: Internal error" line and status 1.
-template <typename Char>
-void CheckPosition(std::basic_string_view<Char> text, size_t pos) {
-  static_cast<void>(text.substr(pos, 0));
+// A position past the end or a length past the limit fails as it does for
+// the standard string, and the same way with both runtimes: a throw where
+// the build has exceptions (the tests, the launchdata command); without
+// them, the runtime's own failure handler, which the launchers replace
+// (toolchain/) with a "LAUNCHER ERROR: Internal error" line and status 1.
+// (libc++ 16 aborts in its inline checks without calling any handler, so
+// the checks are made here, not left to the view or the allocator.)
+[[noreturn]] __attribute__((noinline)) void Fail(const char* what, bool length) {
+#if defined(__cpp_exceptions)
+  if (length) throw std::length_error(what);
+  throw std::out_of_range(what);
+#elif defined(_LIBCPP_VERSION)
+  static_cast<void>(length);
+  std::__libcpp_verbose_abort("%s", what);
+#else
+  if (length) std::__throw_length_error(what);
+  std::__throw_out_of_range(what);
+#endif
+}
+
+void CheckPosition(size_t size, size_t pos) {
+  if (pos > size) Fail("string position past the end", false);
+}
+
+// Fails unless `size` + `more` characters fit under `limit`.
+void CheckGrowth(size_t size, size_t more, size_t limit) {
+  if (more > limit - size) Fail("string length past the limit", true);
 }
 
 }  // namespace
+
+template <typename Char>
+size_t BasicString<Char>::max_size() noexcept {
+  // As the standard string: the byte count of the buffer, its NUL included,
+  // fits in a difference of pointers.
+  return static_cast<size_t>(PTRDIFF_MAX) / sizeof(Char) - 1;
+}
 
 template <typename Char>
 Char BasicString<Char>::kEmpty[1] = {Char()};
@@ -91,13 +124,14 @@ void BasicString<Char>::Free() noexcept {
 template <typename Char>
 void BasicString<Char>::Grow(size_t n) {
   if (n <= capacity_) return;
+  CheckGrowth(0, n, max_size());
   // At least double, so that appending one by one stays linear.
-  size_t capacity = capacity_ * 2;
+  size_t capacity = capacity_ < max_size() / 2 ? capacity_ * 2 : max_size();
   if (capacity < n) capacity = n;
   if (capacity < 15) capacity = 15;
-  // The allocator refuses a size past its limit, and the launcher's
-  // allocation operator ends it with a message when memory runs out.
-  Char* grown = std::allocator<Char>().allocate(capacity + 1 != 0 ? capacity + 1 : capacity);
+  // The launcher's allocation operator ends it with a message when memory
+  // runs out.
+  Char* grown = std::allocator<Char>().allocate(capacity + 1);
   Copy(grown, data_, size_);
   grown[size_] = Char();
   Free();
@@ -107,12 +141,14 @@ void BasicString<Char>::Grow(size_t n) {
 
 template <typename Char>
 BasicString<Char> BasicString<Char>::substr(size_t pos, size_t n) const {
+  CheckPosition(size_, pos);
   const View part = AsView().substr(pos, n);
   return BasicString(part.data(), part.size());
 }
 
 template <typename Char>
 int BasicString<Char>::compare(size_t pos, size_t n, View other) const {
+  CheckPosition(size_, pos);
   return AsView().substr(pos, n).compare(other);
 }
 
@@ -141,8 +177,9 @@ void BasicString<Char>::push_back(Char c) {
 
 template <typename Char>
 BasicString<Char>& BasicString<Char>::insert(size_t pos, size_t n, Char c) {
-  CheckPosition(AsView(), pos);
+  CheckPosition(size_, pos);
   if (n == 0) return *this;
+  CheckGrowth(size_, n, max_size());
   Grow(size_ + n);
   Copy(data_ + pos + n, data_ + pos, size_ - pos);
   for (size_t i = 0; i < n; ++i) data_[pos + i] = c;
@@ -158,8 +195,9 @@ BasicString<Char>& BasicString<Char>::erase(size_t pos, size_t n) {
 
 template <typename Char>
 BasicString<Char>& BasicString<Char>::replace(size_t pos, size_t n, View text) {
-  CheckPosition(AsView(), pos);
+  CheckPosition(size_, pos);
   if (n > size_ - pos) n = size_ - pos;
+  CheckGrowth(size_ - n, text.size(), max_size());
   const size_t size = size_ - n + text.size();
   if (size == 0) {
     clear();

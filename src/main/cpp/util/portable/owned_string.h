@@ -7,8 +7,9 @@
 // meaning (positions, npos, the results of the searches), but without the
 // short-string buffer: a string is a pointer, a length and a capacity, so
 // that reading its length or its characters is one load, and every member
-// that allocates lives once, out of line. A position past the end fails
-// the way it fails for the standard type. Portable code.
+// that allocates lives once, out of line. A position past the end, and a
+// length past max_size(), fail the way they fail for the standard type.
+// Portable code.
 #ifndef COBALT_UTIL_PORTABLE_OWNED_STRING_H_
 #define COBALT_UTIL_PORTABLE_OWNED_STRING_H_
 
@@ -70,6 +71,10 @@ class BasicString {
   BasicString& operator=(BasicString&& other) noexcept;
   BasicString& operator=(View text) { return assign(text); }
   BasicString& operator=(const Char* text) { return assign(View(text)); }
+
+  /// The most characters a string can hold; growing past it fails as
+  /// positions past the end do.
+  static size_t max_size() noexcept;
 
   // Reading.
   size_t size() const noexcept { return size_; }

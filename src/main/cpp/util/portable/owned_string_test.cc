@@ -120,12 +120,28 @@ TEST(WString, CopiesAndMovesOwnTheirText) {
 // They fail as the standard string's do: a throw where the build has
 // exceptions (the tests), which ends the process out of a function that
 // promises none, as the launcher's own handlers end it where it has none.
+constexpr char kPosition[] = "string position past the end";
+constexpr char kLength[] = "string length past the limit";
+
 TEST(WStringDeathTest, PositionsPastTheEndEndTheProcess) {
   const WString s = L"abc";
-  EXPECT_DEATH([&]() noexcept { static_cast<void>(s.substr(4)); }(), "");
-  EXPECT_DEATH([&]() noexcept { static_cast<void>(s.compare(4, 1, L"a")); }(), "");
+  EXPECT_DEATH([&]() noexcept { static_cast<void>(s.substr(4)); }(), kPosition);
+  EXPECT_DEATH([&]() noexcept { static_cast<void>(s.compare(4, 1, L"a")); }(), kPosition);
   WString t = s;
-  EXPECT_DEATH([&]() noexcept { t.insert(5, L"x"); }(), "");
+  EXPECT_DEATH([&]() noexcept { t.insert(5, L"x"); }(), kPosition);
+}
+
+// Growth past max_size() fails as the standard string's does, before any
+// sum wraps around: no write past the buffer.
+TEST(WStringDeathTest, LengthsPastTheLimitEndTheProcess) {
+  volatile size_t huge = SIZE_MAX;  // a size the optimiser cannot see through
+  EXPECT_DEATH([&]() noexcept { String("abc").append(huge - 1, 'x'); }(), kLength);
+  EXPECT_DEATH([&]() noexcept { String("abc").insert(1, huge, 'x'); }(), kLength);
+  EXPECT_DEATH([&]() noexcept { WString(L"abc").append(huge - 1, L'x'); }(), kLength);
+  EXPECT_DEATH([&]() noexcept { WString(L"abc").insert(1, huge, L'x'); }(), kLength);
+  EXPECT_DEATH([&]() noexcept { WString().reserve(huge); }(), kLength);
+  EXPECT_DEATH([&]() noexcept { String("abc").resize(huge); }(), kLength);
+  EXPECT_DEATH([&]() noexcept { WString(L"abc").append(WString::max_size(), L'x'); }(), kLength);
 }
 
 }  // namespace

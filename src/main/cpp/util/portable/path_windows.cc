@@ -1,7 +1,6 @@
 // Portable code: no system calls.
 #include "src/main/cpp/util/portable/path_windows.h"
 
-#include <cwctype>
 #include <string_view>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
@@ -10,16 +9,15 @@ namespace cobalt_util {
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
-bool IsLetter(wchar_t c) { return std::iswalpha(static_cast<wint_t>(c)) != 0; }
-bool IsAsciiLetter(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
+// A drive letter is "A"-"Z" or "a"-"z": the C runtime's iswalpha also takes
+// "é" or "Ж", which no drive is named by.
+bool IsDriveLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 bool StartsWithNulLetters(const WString& p) {
   return p.size() >= 3 && (p[0] == L'N' || p[0] == L'n') &&
          (p[1] == L'U' || p[1] == L'u') && (p[2] == L'L' || p[2] == L'l');
 }
 bool IsDriveRootAt(const WString& p, size_t i) {
-  return p.size() >= i + 3 && IsLetter(p[i]) && p[i + 1] == L':' && IsSeparator(p[i + 2]);
+  return p.size() >= i + 3 && IsDriveLetter(p[i]) && p[i + 1] == L':' && IsSeparator(p[i + 2]);
 }
 }  // namespace
 
@@ -83,7 +81,7 @@ bool IsCleanAbsolutePath(const WString& p) {
   if (StartsWithNulLetters(p)) return true;
   if (p.find(L'/') != WString::npos) return false;
   const size_t start = HasNamespacePrefix(p) ? 4 : 0;
-  if (!(p.size() >= start + 3 && IsLetter(p[start]) && p[start + 1] == L':' &&
+  if (!(p.size() >= start + 3 && IsDriveLetter(p[start]) && p[start + 1] == L':' &&
         p[start + 2] == L'\\')) {
     return false;
   }
@@ -122,7 +120,7 @@ WString SimplifyPathW(const WString& path) {
     i = end;
     if (first) {
       first = false;
-      if (segment.size() == 2 && IsAsciiLetter(segment[0]) && segment[1] == L':') {
+      if (segment.size() == 2 && IsDriveLetter(segment[0]) && segment[1] == L':') {
         drive = true;
       } else if (segment == L".") {
         lone_dot = true;
@@ -142,6 +140,12 @@ WString SimplifyPathW(const WString& path) {
       segments = 0;
     }
     lone_dot = false;
+    // A relative path stays relative: a segment that would read as a drive
+    // ("d:", "d:x") at the front keeps a "." before it.
+    if (segments == 0 && !drive && segment.size() >= 2 && segment[1] == L':') {
+      push(L".");
+      lone_dot = false;
+    }
     if (segment == L"..") {
       if (segments == 0 || std::wstring_view(result).substr(last_start()) == L"..") {
         push(segment);
@@ -207,7 +211,7 @@ bool AsWindowsPath(const WString& input, const WorkingDirectory& cwd,
   if (input.size() > 1 && IsSeparator(input[0]) && IsSeparator(input[1])) {
     return fail("network paths are unsupported");
   }
-  if (input.size() >= 2 && IsLetter(input[0]) && input[1] == L':' &&
+  if (input.size() >= 2 && IsDriveLetter(input[0]) && input[1] == L':' &&
       (input.size() < 3 || !IsSeparator(input[2]))) {
     return fail("working-directory relative paths are unsupported");
   }

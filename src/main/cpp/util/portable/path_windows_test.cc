@@ -83,6 +83,7 @@ TEST(PathWindows, AbsoluteAndRoot) {
       {L"\\", true, true},          {L"/", true, true},           {L"c:\\", true, true},
       {L"C:/", true, true},         {L"\\\\?\\c:\\", true, true},  {L"c:\\foo", true, false},
       {L"\\\\?\\c:", true, false},  {L"1:\\", false, false},     {L"abcdc:\\", false, false},
+      {L"\u00e9:\\x", false, false}, {L"\u0416:\\", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsAbsolutePathW(c.path), c.absolute) << c.path;
@@ -133,6 +134,11 @@ TEST(PathWindows, Simplify) {
       {L"[:\\x\\..", L"[:"},
       {L"ab\\x\\..", L"ab"},
       {L"ab\\..", L""},
+      // A relative path never simplifies into a drive path.
+      {L"a\\..\\d:\\x", L".\\d:\\x"},
+      {L".\\c:", L".\\c:"},
+      {L"a/../c:foo", L".\\c:foo"},
+      {L"..\\d:", L"..\\d:"},
   };
   for (const auto& c : cases) EXPECT_EQ(SimplifyPathW(c.in), c.out) << c.in;
 }
@@ -179,6 +185,9 @@ TEST(PathWindows, AsWindowsPath) {
       {L"a/./b/../c", true, L"a\\c", ""},
       {L"", true, L"", ""},
       {L"D:/x/y", true, L"D:\\x\\y", ""},
+      {L".\\c:", true, L".\\c:", ""},
+      // Only "A"-"Z" and "a"-"z" name drives.
+      {L"\u00e9:\\x", true, L"\u00e9:\\x", ""},
   };
   for (const auto& c : cases) {
     WString out = L"untouched";
@@ -203,6 +212,10 @@ TEST(PathWindows, MakeAbsolute) {
       {L"..\\..\\x", L"\\\\?\\c:\\x"},
       {L"D:\\a\\\\b\\", L"\\\\?\\D:\\a\\b"},
       {L"foo\\..", L"\\\\?\\c:\\work"},
+      // Resolved as Windows resolves them: in the working directory.
+      {L"a\\..\\d:\\x", L"\\\\?\\c:\\work\\d:\\x"},
+      {L".\\c:", L"\\\\?\\c:\\work\\c:"},
+      {L"\u00e9:\\..\\..\\tools", L"\\\\?\\c:\\tools"},
   };
   for (const auto& c : cases) {
     WString out;
