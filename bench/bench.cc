@@ -327,6 +327,6 @@ int wmain(int argc, wchar_t** argv) {
 
   WIN32_FILE_ATTRIBUTE_DATA data;
   GetFileAttributesExW(launcher.c_str(), GetFileExInfoStandard, &data);
-  std::printf("| size of launcher.exe (stripped) | %lu bytes | <= 65536 (release gate 65536) |\n", data.nFileSizeLow);
+  std::printf("| size of launcher.exe (stripped) | %lu bytes | <= 69632 (release gate 69632) |\n", data.nFileSizeLow);
   return 0;
 }

@@ -168,10 +168,9 @@ WString BinaryLauncherBase::Rlocation(const WString& path,
   // luck and "C:\new" silently wrong: an escape the form does not define
   // stops the run.
   if (!EscapesAreDefined(text)) {
-    FatalLauncherError(
-        "Line %u of the MANIFEST file %s holds an escape that the escaped form does not define "
-        "(\\s, \\n and \\b in a runfile path, \\n and \\b in a real path): %s",
-        static_cast<unsigned>(line + 1), manifest_path.c_str(), cobalt_util::CstringToWstring(text).c_str());
+    FatalLauncherError("Line %u of the MANIFEST file %s holds an escape the escaped form does not define: %s",
+                       static_cast<unsigned>(line + 1), manifest_path.c_str(),
+                       cobalt_util::CstringToWstring(text).c_str());
   }
   return cobalt_util::CstringToWstring(real_path);
 }

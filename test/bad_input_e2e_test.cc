@@ -81,8 +81,7 @@ TEST_F(BadInputTest, ManifestRows) {
       // read with some of them as line feeds.
       {"escaped line with bare backslashes", " ws/pkg/app.py" + main + "\n", 1,
        LauncherErrorLine("Line 1 of the MANIFEST file " + manifest_path +
-                         " holds an escape that the escaped form does not define (\\s, \\n and \\b in a runfile "
-                         "path, \\n and \\b in a real path):  ws/pkg/app.py" + main)},
+                         " holds an escape the escaped form does not define:  ws/pkg/app.py" + main)},
       {"escaped line, \\b for each backslash", " ws/pkg/app.py" + escaped_main + "\n", 0, ""},
       {"undefined escape elsewhere", " x c:\\foo\\\nws/pkg/app.py" + main + "\n", 0, ""},
       {"invalid UTF-8 elsewhere", "x \xff\xC0\xED\xA0\x80\nws/pkg/app.py" + main + "\n", 0, ""},

@@ -292,6 +292,45 @@ TEST_F(JavaTest, ARunDoesNotReportWhatAnotherRunExplains) {
   EXPECT_FALSE(PathExists(base));
 }
 
+// What an ended run left that no other run explains (a read-only file that
+// cannot be deleted) is reported; the run itself goes on.
+TEST_F(JavaTest, ASweepReportsWhatNoOtherRunExplains) {
+  const std::wstring exe = Target();
+  const std::wstring stuck = tmp().Write(L"app.exe.j\\EndedRun0\\stuck", "x");
+  ASSERT_TRUE(SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_READONLY));
+  const RunResult r = RunTarget(exe, {L"--classpath_limit=0"});
+  SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.exit_code, 0u);
+  // Said by the sweep before the JVM starts, and again by the one after it.
+  const std::string line = LauncherErrorLine("Failed to delete junction directory: (error: 5): " + SystemText(5));
+  EXPECT_EQ(r.err, line + line);
+  EXPECT_EQ(Report().crt_args.at(0), java_);  // the JVM ran
+}
+
+// --print_javabin into a standard output that cannot be written fails.
+TEST_F(JavaTest, PrintingTheJavaPathIntoAClosedPipeFails) {
+  const std::wstring exe = Target();
+  SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &sa, 0));
+  CloseHandle(read_end);  // nobody reads: every write fails
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = write_end;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi = {};
+  std::wstring line = L"\"" + exe + L"\" --print_javabin";
+  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+  CloseHandle(write_end);
+  WaitForSingleObject(pi.hProcess, 60000);
+  DWORD code = 0xDEAD;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ(code, 1u);
+}
+
 TEST_F(JavaTest, StandardOutputHoldsOnlyWhatTheProgramWrote) {
   const RunResult r = RunTarget(Target(), {L"--classpath_limit=0"}, {{L"PROBE_STDOUT", L"out\n"}});
   ASSERT_EQ(r.exit_code, 0u) << r.err;

@@ -14,9 +14,10 @@ namespace {
 
 // Each launcher is copied once per target: its size is paid thousands of
 // times. Every launcher, console or windowed, of either machine stays within
-// 64 KiB (today about 62.5 and 59 KiB, the windowed ones 63.5 and 60.5), so
-// that what makes one larger is a decision.
-constexpr size_t kMaxLauncher = 64 * 1024;
+// 68 KiB (today 64.5 and 61 KiB, the windowed ones 66 and 63), so that what
+// makes one larger is a decision. The application manifest took the x86-64
+// launchers past 64 KiB: its resource fills a second 512-byte block.
+constexpr size_t kMaxLauncher = 68 * 1024;
 
 // The promises every shipped executable keeps; `max_size` 0: no size limit.
 void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size, bool versioned,

@@ -38,9 +38,9 @@ pinned wine "$WIN_BUILD/test/bench.exe" "$(winpath "$WORK")" "$(winpath "$WIN_BU
   "$(winpath "$WIN_BUILD/test/manifest_floor.exe")" "$RUNS" ${BASELINE:+"$(winpath "$BASELINE")"}
 
 # The goal, and the release gates' limits (test/release_gates_test.cc).
-for exe in "$ARM64_BUILD/launcher.exe:ARM64 launcher.exe (Zig):65536" "$WIN_BUILD/launcherw.exe:windowed launcherw.exe:65536" "$ARM64_BUILD/launcherw.exe:ARM64 windowed launcherw.exe (Zig):65536"; do
+for exe in "$ARM64_BUILD/launcher.exe:ARM64 launcher.exe (Zig):69632" "$WIN_BUILD/launcherw.exe:windowed launcherw.exe:69632" "$ARM64_BUILD/launcherw.exe:ARM64 windowed launcherw.exe (Zig):69632"; do
   IFS=: read -r path name gate <<<"$exe"
-  echo "| size of the $name | $(stat -c %s "$path") bytes | <= 65536 (release gate $gate) |"
+  echo "| size of the $name | $(stat -c %s "$path") bytes | <= $gate (release gate $gate) |"
 done
 
 # Peak resident size, measured from Linux (every Windows process is a Linux
