@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the portable code with clang, ASan and UBSan, runs its tests, and
+# Builds the portable code with clang, ASan and UBSan, runs its tests (and
+# the string's and the memory functions' with GCC's sanitizers too), and
 # runs every libFuzzer target for SECONDS (default 60) from the seed corpora
 # in fuzz/corpus. New inputs go to build/fuzz-corpus, not to the seeds.
 #   tools/fuzz.sh [SECONDS]
@@ -12,6 +13,13 @@ CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$SANITIZE_BUILD" -DWHARF_SANITIZ
 build "$SANITIZE_BUILD"
 echo "== portable tests under the sanitizers"
 (cd "$SANITIZE_BUILD" && ctest --output-on-failure -j "$JOBS")
+# The launcher's own string and memory functions stand in for the standard
+# ones: their tests run under GCC's sanitizers too.
+echo "== the string's and the memory functions' tests under GCC's ASan and UBSan"
+GCC_SANITIZE_BUILD="$BUILD/sanitize-gcc"
+CC=gcc CXX=g++ cmake -S "$ROOT" -B "$GCC_SANITIZE_BUILD" -DWHARF_SANITIZE=ON >/dev/null
+build "$GCC_SANITIZE_BUILD" portable_tests memory_functions_tests
+(cd "$GCC_SANITIZE_BUILD" && ctest --output-on-failure -j "$JOBS" -R '^(WString|MemoryFunctions)')
 echo "== fuzzing each target for $SECONDS_EACH s"
 fuzz_one() {
   local target="$1" seconds="$2" build="$3" root="$4"
