@@ -38,7 +38,8 @@ powershell_command() {
   done
   printf 'wine bin/launchdata.exe'
   printf ' %q' "${words[@]}"
-  [ -n "$status" ] && printf ' 2>&1; echo "status $?"'
+  # Without its status line, a call that fails fails the example.
+  if [ -n "$status" ]; then printf ' 2>&1; echo "status $?"'; else printf ' || echo "failed: status $?"'; fi
   echo
 }
 check() {  # check COMMAND EXPECTED [DIR]
