@@ -17,7 +17,7 @@ suite() {
   shift
   echo "== $name"
   "$@" 2>&1 | tee "$log" || code=$?
-  local passed=0 failed=0 p f counts
+  local passed=0 failed=0 p f counts retried
   # ctest's own lines where ctest ran (the output of its failed tests may
   # hold closing lines of their own), the plain ones elsewhere.
   counts="$(sed -n -E 's/^[0-9]+% tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log" |
@@ -27,17 +27,17 @@ suite() {
   if [ "$code" != 0 ] && [ "$failed" = 0 ]; then failed=1; fi
   [ "$code" = 0 ] || status=1
   TOTAL_PASSED=$((${TOTAL_PASSED:-0} + passed)) TOTAL_FAILED=$((${TOTAL_FAILED:-0} + failed))
-  summary+=("$name: $passed passed, $failed failed, $((SECONDS - start)) s")
+  retried="$(sed -n -E 's/.* ([0-9]+) retried after Wine did not start it$/\1/p' "$log" | tail -1)"
+  summary+=("$name: $passed passed, $failed failed${retried:+, $retried retried after Wine did not start it}, $((SECONDS - start)) s")
 }
 suite "native tests" bash -c "cd '$NATIVE_BUILD' && ctest --output-on-failure -j $JOBS"
 suite "portable tests for ARM64 (Zig, under qemu)" bash -c \
   "source '$ROOT/tools/common.sh' && build '$ARM64_LINUX_BUILD' && cd '$ARM64_LINUX_BUILD' && ctest --output-on-failure -j $JOBS"
 suite "sanitizers and fuzzers (about 20 s a target)" "$ROOT/tools/fuzz.sh" "${FUZZ_SECONDS:-20}"
 # Under load Wine now and then fails to start a test program at all (it ends
-# at once with no output); such a test is run once more. A test that fails
-# on its own fails both times.
-suite "Windows tests (under Wine)" bash -c \
-  "cd '$WIN_BUILD' && ctest --output-on-failure -j $JOBS --repeat until-pass:2"
+# at once with no output); only such a test is run once more, and the
+# suite's line says how many were (test/run_windows_suite.sh).
+suite "Windows tests (under Wine)" "$ROOT/test/run_windows_suite.sh" "$WIN_BUILD" "$JOBS"
 suite "the ARM64 launcher's end-to-end and console tests (under arm64 Wine)" \
   "$ROOT/test/arm64_e2e_test.sh" "$ARM64_BUILD" "$BUILD"
 echo "== summary (logs in ${LOGS#"$ROOT"/})"
