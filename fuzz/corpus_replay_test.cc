@@ -7,6 +7,7 @@
 #include "fuzz/properties.h"
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::fuzz {
 using cobalt_util::String;
@@ -14,12 +15,12 @@ using cobalt_util::WString;
 namespace {
 
 TEST(FuzzCorpus, EverySeedKeepsItsProperties) {
-  const WString root = testing::FromUtf8(FUZZ_CORPUS_DIR);
+  const WString root(testing::FromUtf8(FUZZ_CORPUS_DIR));
   size_t seeds = 0;
   for (const Target& target : kTargets) {
     const WString dir = root + L"\\" + testing::FromUtf8(target.name);
-    for (const WString& name : testing::ListDirectory(dir)) {
-      const String bytes = testing::ReadFileBytes(dir + L"\\" + name);
+    for (const std::wstring& name : testing::ListDirectory(dir)) {
+      const String bytes(testing::ReadFileBytes(dir + L"\\" + name));
       target.check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       ++seeds;
     }

@@ -23,6 +23,7 @@
 #include "tools/launchdata/launchdata_lib.h"
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::fuzz {
 using cobalt_util::String;
@@ -115,7 +116,7 @@ void CheckLaunchData(const uint8_t* data, size_t size) {
     return;
   }
   // What was read is written back the same way.
-  const String again = "MZ" + launchdata::EncodeLaunchData(entries, 2);
+  const String again(std::string_view("MZ" + launchdata::EncodeLaunchData(entries, 2)));
   MemoryFile copy(reinterpret_cast<const uint8_t*>(again.data()), again.size());
   std::vector<launchdata::Entry> reread;
   Require(launchdata::DecodeLaunchData(&copy, &reread, &error), "a written block reads back");

@@ -49,7 +49,7 @@ ExitCode BashBinaryLauncher::RunTarget() {
   if (!BuildBashArguments(script, UserArgs(),
                           HowToStart(script), &bash_args, &overlong, &bytes)) {
     if (overlong == 0) {
-      FatalLauncherError("The Bash script path %s is %u bytes long in UTF-8; bash's runtime "
+      FatalLauncherError("The Bash script path %ls is %u bytes long in UTF-8; bash's runtime "
                          "passes at most %u bytes of one argument whole",
                          script.c_str(), static_cast<unsigned>(bytes),
                          static_cast<unsigned>(kMaxBashArgumentBytes));

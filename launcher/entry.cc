@@ -43,7 +43,7 @@ int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem) {
   }
   const auto type = launch_info.find("binary_type");
   if (type == launch_info.end()) {
-    FatalLauncherError("Cannot find key \"%hs\" from launch data.", "binary_type");
+    FatalLauncherError("Cannot find key \"%s\" from launch data.", "binary_type");
   }
   std::unique_ptr<BinaryLauncherBase> launcher;
   if (type->second == L"Python") {

@@ -14,7 +14,7 @@ WString AbsolutePathOrExit(const WString& path) {
   WString result;
   String error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(input, &result, &error)) {
-    FatalLauncherError("Couldn't convert %s to absolute Windows path: %hs", input.c_str(),
+    FatalLauncherError("Couldn't convert %ls to absolute Windows path: %s", input.c_str(),
                        error.c_str());
   }
   return result;
@@ -66,14 +66,14 @@ WString ExecutableLongPathWith(const WString& path, GetLongPathFn get_long_path)
   WString long_path;
   const WString error = get_long_path(absolute.c_str(), &long_path);
   if (!error.empty()) {
-    ReportLauncherError("Failed to get long path for %s: %s", path.c_str(), error.c_str());
+    ReportLauncherError("Failed to get long path for %ls: %ls", path.c_str(), error.c_str());
     return cobalt_util::SkipNamespacePrefix(absolute.c_str());
   }
   return cobalt_util::SkipNamespacePrefix(long_path.c_str());
 }
 
 void ReportUnnormalizedPath(const WString& path, const String& error) {
-  ReportLauncherError("Failed to normalize %s: %hs", path.c_str(), error.c_str());
+  ReportLauncherError("Failed to normalize %ls: %s", path.c_str(), error.c_str());
 }
 
 bool LowercaseWindowsPath(const WString& path, WString* result) {
@@ -91,12 +91,12 @@ void ReportRelativePathFailure(RelativePathResult result, const WString& path,
   if (result == RelativePathResult::kMixed) {
     ReportLauncherError(
         "Cannot calculate relative path from an absolute and a non-absolute"
-        " path.\npath = %s\nbase = %s",
+        " path.\npath = %ls\nbase = %ls",
         path.c_str(), base.c_str());
   } else if (result == RelativePathResult::kDifferentDrives) {
     ReportLauncherError(
         "Cannot calculate relative path from absolute path under different"
-        " drives.\npath = %s\nbase = %s",
+        " drives.\npath = %ls\nbase = %ls",
         path.c_str(), base.c_str());
   }
 }

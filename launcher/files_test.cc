@@ -6,6 +6,7 @@
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {
@@ -14,19 +15,19 @@ using testing::TempDir;
 
 TEST(Files, FileSystemPredicatesAndRemoval) {
   TempDir tmp;
-  const WString file = tmp.Write(L"f.txt", "x");
-  const WString dir = tmp.Make(L"d");
+  const WString file(tmp.Write(L"f.txt", "x"));
+  const WString dir(tmp.Make(L"d"));
   CreateDirectoryW(dir.c_str(), nullptr);
-  const WString long_file = tmp.Write(WString(150, L'a') + L"\\" + WString(150, L'b'), "x");
+  const WString long_file(tmp.Write(WString(150, L'a') + L"\\" + WString(150, L'b'), "x"));
   const struct {
     WString path;
     bool file, directory;
   } cases[] = {
       {file, true, false},
       {dir, false, true},
-      {tmp.path() + L"\\missing", false, false},
+      {WString(tmp.path() + L"\\missing"), false, false},
       {L"", false, false},
-      {tmp.path() + L"/d/../f.txt", true, false},
+      {WString(tmp.path() + L"/d/../f.txt"), true, false},
       {long_file, true, false},  // past 260 characters
   };
   for (const auto& c : cases) {
@@ -51,8 +52,8 @@ TEST(Files, FileSystemPredicatesAndRemoval) {
 
 TEST(Files, ExecutableLongPath) {
   TempDir tmp;
-  const WString exe = tmp.Write(L"Long Directory Name\\App.exe", "MZ");
-  EXPECT_EQ(ExecutableLongPath(tmp.path() + L"/Long Directory Name/x/../App.exe"), exe);
+  const WString exe(tmp.Write(L"Long Directory Name\\App.exe", "MZ"));
+  EXPECT_EQ(ExecutableLongPath(WString(tmp.path() + L"/Long Directory Name/x/../App.exe")), exe);
   // The system's long form comes back without its prefix.
   EXPECT_EQ(ExecutableLongPathWith(L"C:/PROGRA~1/x/../App.exe",
                                    [](const wchar_t* path, WString* result) {

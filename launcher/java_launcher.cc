@@ -73,7 +73,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
 
   if (!run_dir_.Make(base)) {
     const String reason = DescribeLastWindowsError();
-    FatalLauncherError("Couldn't create classpath jar: %s\nReason: %hs", (base + L"\\" + kJarName).c_str(),
+    FatalLauncherError("Couldn't create classpath jar: %ls\nReason: %s", (base + L"\\" + kJarName).c_str(),
                        reason.c_str());
   }
   // The JVM resolves the jar's URLs from the jar's real directory, with every
@@ -89,13 +89,13 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
     FatalLauncherError("CreateClasspathJar failed");
   }
   if (plan.error == ClassPathPlanError::kLoneSurrogate) {
-    FatalLauncherError("Class-path entry %s holds a lone surrogate and has no UTF-8 form",
+    FatalLauncherError("Class-path entry %ls holds a lone surrogate and has no UTF-8 form",
                        plan.error_path.c_str());
   }
   for (const PlannedJunction& junction : plan.junctions) {
     WString error;
     if (cobalt_util::CreateJunction(junction.name, junction.target, &error) != 0) {
-      FatalLauncherError("CreateClasspathJar failed: %s", error.c_str());
+      FatalLauncherError("CreateClasspathJar failed: %ls", error.c_str());
     }
   }
 
@@ -103,7 +103,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
   if (!cobalt_util::WriteFileWhole(AbsolutePathOrExit(jar),
                                    ClasspathJarBytes(ManifestFileBytes(plan.class_path_text)))) {
     const String reason = DescribeLastWindowsError();
-    FatalLauncherError("Couldn't create classpath jar: %s\nReason: %hs", jar.c_str(), reason.c_str());
+    FatalLauncherError("Couldn't create classpath jar: %ls\nReason: %s", jar.c_str(), reason.c_str());
   }
   EndIfInterrupted();
   return jar;
@@ -112,11 +112,11 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
 ExitCode JavaBinaryLauncher::RunTarget() {
   WrapperSplit split = SplitWrapperArguments(UserArgs(), ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_PORT"));
   if (split.error == WrapperError::kInvalidWrappedFlag) {
-    FatalLauncherError("invalid wrapper argument '%s'", split.error_argument.c_str());
+    FatalLauncherError("invalid wrapper argument '%ls'", split.error_argument.c_str());
   }
   if (split.error == WrapperError::kInvalidClassPathLimit) {
     FatalLauncherError(
-        "Invalid class-path limit in '%s': expected a decimal number from -2147483648 to "
+        "Invalid class-path limit in '%ls': expected a decimal number from -2147483648 to "
         "2147483647",
         split.error_argument.c_str());
   }
@@ -171,7 +171,7 @@ std::vector<WString> JavaBinaryLauncher::ResolveClassPath() const {
     const WString deploy_jar = WithoutExeSuffix(LauncherPath()) + L"_deploy.jar";
     if (!IsExistingFile(deploy_jar)) {
       FatalLauncherError(
-          "Option --singlejar was passed, but %s does not exist.\n  (You may need to build it "
+          "Option --singlejar was passed, but %ls does not exist.\n  (You may need to build it "
           "explicitly.)",
           deploy_jar.c_str());
     }

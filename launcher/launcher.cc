@@ -60,7 +60,7 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
 const WString& BinaryLauncherBase::RequireLaunchValue(const char* key) const {
   const auto it = info_map.find(key);
   if (it == info_map.end()) {
-    FatalLauncherError("Cannot find key \"%hs\" from launch data.\n", key);
+    FatalLauncherError("Cannot find key \"%s\" from launch data.\n", key);
   }
   return it->second;
 }
@@ -77,7 +77,7 @@ WString BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* b
   if (*named_file) {
     const WString path = Rlocation(value, true);
     if (!IsExistingFile(path)) {
-      FatalLauncherError("The interpreter %hs=%s resolves to %s, which is not an existing file", key,
+      FatalLauncherError("The interpreter %s=%ls resolves to %ls, which is not an existing file", key,
                          value.c_str(), path.c_str());
     }
     return path;
@@ -87,8 +87,8 @@ WString BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* b
   const WString file_name = WString(bare_name) + L".exe";
   WString found, path_value;
   if (!FindOnPath(file_name, &found, &path_value)) {
-    if (path_value.empty()) FatalLauncherError("Cannot find %s: PATH is empty or not set", file_name.c_str());
-    FatalLauncherError("Cannot find %s in any directory on PATH: %s", file_name.c_str(), path_value.c_str());
+    if (path_value.empty()) FatalLauncherError("Cannot find %ls: PATH is empty or not set", file_name.c_str());
+    FatalLauncherError("Cannot find %ls in any directory on PATH: %ls", file_name.c_str(), path_value.c_str());
   }
   return found;
 }
@@ -127,12 +127,12 @@ void BinaryLauncherBase::LoadRunfileMap(const WString& absolute) {
   // Mapped rather than copied: a MANIFEST can be hundreds of megabytes and is
   // read once, front to back.
   if (!manifest_bytes.Open(absolute)) {
-    FatalLauncherError("Couldn't open MANIFEST file: %s", manifest_path.c_str());
+    FatalLauncherError("Couldn't open MANIFEST file: %ls", manifest_path.c_str());
   }
   String bad_line;
   if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
                         RandomHashKey(manifest_bytes.size()), &bad_line)) {
-    FatalLauncherError("Wrong MANIFEST format at line: %s",
+    FatalLauncherError("Wrong MANIFEST format at line: %ls",
                        cobalt_util::CstringToWstring(bad_line).c_str());
   }
 }
@@ -154,21 +154,21 @@ WString BinaryLauncherBase::Rlocation(const WString& path,
   size_t line = 0;
   // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
   if (!cobalt_util::WideToUtf8Exact(lookup, &key) || !runfile_map.Find(key, &real_path, &line)) {
-    FatalLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file",
+    FatalLauncherError("Rlocation failed on %ls, path doesn't exist in MANIFEST file",
                        lookup.c_str());
   }
   // Bytes that are not UTF-8 name no file: read with replacement characters,
   // the path would lead nowhere.
   const std::string_view text = runfile_map.LineText(line);
   if (!cobalt_util::IsValidUtf8(text)) {
-    FatalLauncherError("Line %u of the MANIFEST file %s is not valid UTF-8: %s", static_cast<unsigned>(line + 1),
+    FatalLauncherError("Line %u of the MANIFEST file %ls is not valid UTF-8: %ls", static_cast<unsigned>(line + 1),
                        manifest_path.c_str(), cobalt_util::CstringToWstring(text).c_str());
   }
   // A writer that forgot to escape a backslash would get "C:\foo" right by
   // luck and "C:\new" silently wrong: an escape the form does not define
   // stops the run.
   if (!EscapesAreDefined(text)) {
-    FatalLauncherError("Line %u of the MANIFEST file %s holds an escape the escaped form does not define: %s",
+    FatalLauncherError("Line %u of the MANIFEST file %ls holds an escape the escaped form does not define: %ls",
                        static_cast<unsigned>(line + 1), manifest_path.c_str(),
                        cobalt_util::CstringToWstring(text).c_str());
   }
@@ -201,7 +201,7 @@ ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable,
   ExportRunfilesEnvironment();
   const WString command_line = BuildCommandLineText(executable, arguments);
   if (command_line.size() > kMaxCommandLineLength) {
-    FatalLauncherError("Command line too long: %s", command_line.c_str());
+    FatalLauncherError("Command line too long: %ls", command_line.c_str());
   }
   return StartChildAndWait(command_line, executable.size(), no_window);
 }

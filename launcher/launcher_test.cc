@@ -9,6 +9,7 @@
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {
@@ -22,14 +23,14 @@ TEST(BinaryLauncherBase, EachLoadHashesTheManifestUnderAKeyOfItsOwn) {
   // A MANIFEST written against a known key would pile its paths into one
   // slot: the key a launcher hands its map must come from its random source.
   const testing::TempDir tmp;
-  const WString manifest = tmp.Write(L"MANIFEST", "ws/a c:\\a\n");
+  const WString manifest(tmp.Write(L"MANIFEST", "ws/a c:\\a\n"));
   SetEnvironmentVariableW(L"RUNFILES_MANIFEST_FILE", manifest.c_str());
   const LaunchInfoMap info = {{"workspace_name", L"ws"}, {"symlink_runfiles_enabled", L"0"}};
   wchar_t name[] = L"app.exe";
   wchar_t* argv[] = {name};
   std::set<uint64_t> keys;
   for (int i = 0; i < 4; ++i) {
-    const NoTarget launcher(info, tmp.path() + L"\\app.exe", 1, argv);
+    const NoTarget launcher(info, WString(tmp.path() + L"\\app.exe"), 1, argv);
     keys.insert(RunfileMapTesting::HashKey(BinaryLauncherBaseTesting::RunfileMapOf(launcher)));
   }
   SetEnvironmentVariableW(L"RUNFILES_MANIFEST_FILE", nullptr);

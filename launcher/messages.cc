@@ -60,7 +60,7 @@ String DescribeLastWindowsError() {
 bool PrintToStdout(const WString& text) {
   if (cobalt_util::WriteStdText(cobalt_util::StdStream::kOutput, text)) return true;
   const String reason = DescribeLastWindowsError();
-  ReportLauncherError("Cannot write to standard output: %hs", reason.c_str());
+  ReportLauncherError("Cannot write to standard output: %s", reason.c_str());
   return false;
 }
 

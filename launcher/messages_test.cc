@@ -10,12 +10,12 @@ namespace {
 TEST(MessagesDeathTest, FatalAndReportLines) {
   EXPECT_EXIT(FatalLauncherError("Failed to parse launch info."), ::testing::ExitedWithCode(1),
               "^LAUNCHER ERROR: Failed to parse launch info.");
-  EXPECT_EXIT(FatalLauncherError("Cannot find key \"%hs\" from launch data.\n", "k"),
+  EXPECT_EXIT(FatalLauncherError("Cannot find key \"%s\" from launch data.\n", "k"),
               ::testing::ExitedWithCode(1),
               "^LAUNCHER ERROR: Cannot find key \"k\" from launch data.\\s+");
   EXPECT_EXIT(
       {
-        ReportLauncherError("first %s\nsecond", L"line");
+        ReportLauncherError("first %ls\nsecond", L"line");
         ReportLauncherError("caf\u00e9");
         std::exit(3);
       },

@@ -206,11 +206,11 @@ uint32_t StartChildAndWait(const WString& command_line, size_t program_length, b
     // because its path is too long.
     if (program_length >= MAX_PATH) {
       ReportLauncherError(
-          "Cannot launch process: %s\nReason: %hs\nThe program's path is %u characters long: Windows cannot "
+          "Cannot launch process: %ls\nReason: %s\nThe program's path is %u characters long: Windows cannot "
           "start a program from a path of 260 characters or more on this machine.",
           command_line.c_str(), reason.c_str(), static_cast<unsigned>(program_length));
     } else {
-      ReportLauncherError("Cannot launch process: %s\nReason: %hs", command_line.c_str(), reason.c_str());
+      ReportLauncherError("Cannot launch process: %ls\nReason: %s", command_line.c_str(), reason.c_str());
     }
     return code;
   }
@@ -232,7 +232,7 @@ uint32_t StartChildAndWait(const WString& command_line, size_t program_length, b
   if (!::GetExitCodeProcess(process.get(), &exit_code)) {
     const DWORD code = ::GetLastError();
     const String reason = DescribeLastWindowsError();
-    ReportLauncherError("Cannot read the exit code of the child process: %hs", reason.c_str());
+    ReportLauncherError("Cannot read the exit code of the child process: %s", reason.c_str());
     return code;
   }
   return exit_code;

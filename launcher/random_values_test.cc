@@ -7,6 +7,7 @@
 #include "launcher/random_values_testing.h"
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {

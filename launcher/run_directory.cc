@@ -41,7 +41,7 @@ enum class Owner { kThisRun, kShared };
 // Reports that a junction or directory could not be removed, and why.
 void ReportFailedJunctionRemoval(DWORD error) {
   const String reason = error == 0 ? String() : cobalt_util::SystemErrorText(error);
-  ReportLauncherError("Failed to delete junction directory: %hs", reason.c_str());
+  ReportLauncherError("Failed to delete junction directory: %s", reason.c_str());
 }
 
 // Reports that a removal failed with `error`, unless another run explains it.

@@ -6,6 +6,7 @@
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {
@@ -16,7 +17,7 @@ using testing::PathExists;
 // What the code under test writes to standard error while `body` runs.
 template <typename Body>
 String StandardErrorOf(const testing::TempDir& tmp, Body body) {
-  const WString path = tmp.path() + L"\\stderr";
+  const WString path(tmp.path() + L"\\stderr");
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
@@ -24,14 +25,14 @@ String StandardErrorOf(const testing::TempDir& tmp, Body body) {
   body();
   SetStdHandle(STD_ERROR_HANDLE, saved);
   CloseHandle(file);
-  const String text = testing::ReadFileBytes(path);
+  const String text(testing::ReadFileBytes(path));
   DeleteFileW(path.c_str());
   return text;
 }
 
 TEST(RunDirectory, MadeWithItsLockAndGoneWithItAfterAReset) {
   const testing::TempDir tmp;
-  const WString base = tmp.path() + L"\\app.exe.j";
+  const WString base(tmp.path() + L"\\app.exe.j");
   for (bool explicit_reset : {true, false}) {
     WString dir;
     const String err = StandardErrorOf(tmp, [&] {
@@ -58,7 +59,7 @@ TEST(RunDirectory, MadeWithItsLockAndGoneWithItAfterAReset) {
 
 TEST(RunDirectory, AHeldLockCanBeNeitherDeletedNorTaken) {
   const testing::TempDir tmp;
-  const WString lock = tmp.path() + L"\\run.lock";
+  const WString lock(tmp.path() + L"\\run.lock");
   cobalt_util::ScopedFileHandle held = cobalt_util::CreateLockFile(lock);
   ASSERT_TRUE(held.valid());
   EXPECT_FALSE(DeleteFileW(lock.c_str()));

@@ -6,6 +6,7 @@
 #include "launcher/windowed_testing.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {
@@ -29,7 +30,7 @@ TEST(WindowedDeathTest, WithoutStandardHandlesTheTextGoesToOneMessageBox) {
         SetStdHandle(STD_ERROR_HANDLE, nullptr);
         ShowUnwrittenTextInAMessageBox(L"launcher");
         ShowUnwrittenTextInAMessageBox(L"app.exe");
-        ReportLauncherError("Cannot launch process: %s", L"\"python.exe\" x");
+        ReportLauncherError("Cannot launch process: %ls", L"\"python.exe\" x");
         ReportLauncherError("second");
         ShowKeptTextWith(FakeBox);
         const bool first = g_boxes == 1 && g_title == L"app.exe" && g_error &&

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::testing {
 

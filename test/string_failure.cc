@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 using cobalt_util::String;
 using cobalt_util::WString;

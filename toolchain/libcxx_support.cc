@@ -18,7 +18,7 @@ void std::__libcpp_verbose_abort(const char* format, ...) {
   va_start(args, format);
   const char* text = std::strcmp(format, "%s") == 0 ? va_arg(args, const char*) : format;
   va_end(args);
-  wharf::launcher::FatalLauncherError("Internal error: %hs", text);
+  wharf::launcher::FatalLauncherError("Internal error: %s", text);
 }
 
 // A call through a destroyed object's table; the runtime's own would pull in

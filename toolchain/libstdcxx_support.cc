@@ -14,19 +14,19 @@ namespace std {
   wharf::launcher::FatalLauncherError("Out of memory");
 }
 [[noreturn]] void __throw_length_error(const char* what) {
-  wharf::launcher::FatalLauncherError("Internal error: length error (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: length error (%s)", what);
 }
 [[noreturn]] void __throw_logic_error(const char* what) {
-  wharf::launcher::FatalLauncherError("Internal error: logic error (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: logic error (%s)", what);
 }
 [[noreturn]] void __throw_out_of_range(const char* what) {
-  wharf::launcher::FatalLauncherError("Internal error: out of range (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: out of range (%s)", what);
 }
 [[noreturn]] void __throw_out_of_range_fmt(const char* what, ...) {
-  wharf::launcher::FatalLauncherError("Internal error: out of range (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: out of range (%s)", what);
 }
 [[noreturn]] void __throw_invalid_argument(const char* what) {
-  wharf::launcher::FatalLauncherError("Internal error: invalid argument (%hs)", what);
+  wharf::launcher::FatalLauncherError("Internal error: invalid argument (%s)", what);
 }
 [[noreturn]] void __throw_bad_function_call() {
   wharf::launcher::FatalLauncherError("Internal error: bad function call");

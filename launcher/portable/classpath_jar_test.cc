@@ -4,6 +4,7 @@
 
 #include "test/zip_reader.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 #include "src/main/cpp/util/portable/text.h"
 
 namespace wharf::launcher {

@@ -4,6 +4,7 @@
 
 #include "test/shell_rules.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {

@@ -32,24 +32,24 @@ const char* LaunchDataErrorFormat(LaunchDataError::Kind kind) {
     case LaunchDataError::kReadFailed:
       return "Cannot read launch data from the binary";
     case LaunchDataError::kFileTooShort:
-      return "The binary has %hs bytes before its end or certificate table, fewer than the 8 of a "
+      return "The binary has %s bytes before its end or certificate table, fewer than the 8 of a "
              "launch data size";
     case LaunchDataError::kNoData:
       return "No data appended, cannot launch anything!";
     case LaunchDataError::kNegativeSize:
-      return "Launch data size %hs is negative";
+      return "Launch data size %s is negative";
     case LaunchDataError::kSizeTooLarge:
-      return "Launch data size %hs is larger than the %hs bytes before the size trailer";
+      return "Launch data size %s is larger than the %s bytes before the size trailer";
     case LaunchDataError::kSizeOverLimit:
-      return "Launch data size %hs is larger than the %hs bytes that launch data can have";
+      return "Launch data size %s is larger than the %s bytes that launch data can have";
     case LaunchDataError::kCertificateOutside:
-      return "The certificate table at offset %hs (%hs bytes) lies outside the binary";
+      return "The certificate table at offset %s (%s bytes) lies outside the binary";
     case LaunchDataError::kNoEqualSign:
-      return "Cannot find equal symbol in line: %hs";
+      return "Cannot find equal symbol in line: %s";
     case LaunchDataError::kEmptyKey:
-      return "Key is empty string in line: %hs";
+      return "Key is empty string in line: %s";
     case LaunchDataError::kDuplicateKey:
-      return "Duplicated launch info key: %hs";
+      return "Duplicated launch info key: %s";
   }
   return "";
 }

@@ -13,7 +13,7 @@
 
 namespace wharf::launcher {
 
-/// Why a launch data block could not be read; formats take two "%hs".
+/// Why a launch data block could not be read; formats take two "%s".
 struct LaunchDataError {
   enum Kind {
     kNone,
@@ -34,7 +34,7 @@ struct LaunchDataError {
   String argument2;
 };
 
-/// The launcher's message format for `kind` (wide, "%hs" for the arguments).
+/// The launcher's message format for `kind` (UTF-8 "%s" for the arguments).
 const char* LaunchDataErrorFormat(LaunchDataError::Kind kind);
 /// The message for `error` as UTF-8 text.
 String LaunchDataErrorText(const LaunchDataError& error);

@@ -8,11 +8,13 @@
 
 #include "tools/launchdata/launchdata_lib.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {
 
-using testing::SizeTrailer;
+// The shared cases' trailer (a standard string) as the launcher's own.
+String SizeTrailer(int64_t n) { return String(testing::SizeTrailer(n)); }
 
 class MemoryFile : public RandomAccessFile {
  public:
@@ -262,7 +264,7 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
 
 TEST(LaunchDataWriter, PadsSoThatTheTrailerEndsOnAMultipleOfEight) {
   for (uint64_t image : {0u, 1u, 7u, 512u, 1021u}) {
-    const String tail = launchdata::EncodeLaunchData({{"k", "v"}}, image);
+    const String tail(launchdata::EncodeLaunchData({{"k", "v"}}, image));
     EXPECT_EQ((image + tail.size()) % 8, 0u);
     EXPECT_EQ(tail.substr(0, 4), String("k=v\0", 4));
   }

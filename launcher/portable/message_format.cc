@@ -21,14 +21,14 @@ WString FormatMessageV(const char* format, va_list args) {
     if (conversion[0] == '%') {
       out.push_back(L'%');
       p = conversion;
-    } else if (conversion[0] == 's' || (conversion[0] == 'l' && conversion[1] == 's')) {
+    } else if (conversion[0] == 'l' && conversion[1] == 's') {
       const wchar_t* s = va_arg(args, const wchar_t*);
       out += s ? s : L"(null)";
-      p = conversion[0] == 's' ? conversion : conversion + 1;
-    } else if (conversion[0] == 'h' && conversion[1] == 's') {
+      p = conversion + 1;
+    } else if (conversion[0] == 's' || (conversion[0] == 'h' && conversion[1] == 's')) {
       const char* s = va_arg(args, const char*);
       out += cobalt_util::Utf8ToWide(s ? s : "(null)");
-      p = conversion + 1;
+      p = conversion[0] == 's' ? conversion : conversion + 1;
     } else if (conversion[0] == 'd') {
       out += cobalt_util::DecimalWide(va_arg(args, int));
       p = conversion;

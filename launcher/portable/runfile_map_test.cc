@@ -6,6 +6,7 @@
 
 #include <unordered_map>
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 #include "src/main/cpp/util/portable/text.h"
 
 namespace wharf::launcher {

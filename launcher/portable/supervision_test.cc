@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {

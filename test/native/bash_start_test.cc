@@ -19,6 +19,7 @@
 #include "src/main/cpp/util/portable/utf8.h"
 #include "test/shell_rules.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 extern char** environ;
 

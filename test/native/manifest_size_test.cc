@@ -11,6 +11,7 @@
 #include "launcher/portable/runfile_map.h"
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace wharf::launcher {
 namespace {

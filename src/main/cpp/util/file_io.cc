@@ -31,7 +31,7 @@ bool WriteAll(HANDLE handle, const char* data, size_t size) {
   return true;
 }
 
-bool WriteFileWhole(const WString& path, const String& bytes, bool durable) {
+bool WriteFileWhole(const WString& path, std::string_view bytes, bool durable) {
   // A name of this process's own beside the target: one a killed writer left
   // behind is skipped, not reused.
   // The name is cut (never inside a surrogate pair) where the suffix would

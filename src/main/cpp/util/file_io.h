@@ -25,7 +25,7 @@ bool WriteAll(HANDLE handle, const char* data, size_t size);
 /// a new file beside it first, then renamed into place, replacing an older
 /// file of that name; `durable` also waits for the disk. False with
 /// GetLastError() set to the failure's code, and nothing left behind.
-bool WriteFileWhole(const WString& path, const String& bytes, bool durable = false);
+bool WriteFileWhole(const WString& path, std::string_view bytes, bool durable = false);
 
 /// Creates `path` (absolute) as a lock: a new file, held open without delete
 /// sharing, so that it cannot be deleted while its owner lives. Invalid if it

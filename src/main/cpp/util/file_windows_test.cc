@@ -10,6 +10,7 @@
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/text.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace cobalt_util {
 namespace {
@@ -29,7 +30,7 @@ class CurrentDirectoryTest : public ::testing::Test {
 
 TEST_F(CurrentDirectoryTest, LowercaseAndLongerThanMaxPath) {
   TempDir tmp;
-  WString dir = L"\\\\?\\" + tmp.path();
+  WString dir(L"\\\\?\\" + tmp.path());
   ASSERT_TRUE(CreateDirectoryW((dir + L"\\MiXed").c_str(), nullptr));
   ASSERT_TRUE(SetCurrentDirectoryW((tmp.path() + L"\\MiXed").c_str()));
   EXPECT_EQ(CurrentDirectoryW(), Lower(tmp.path() + L"\\MiXed"));
@@ -68,7 +69,7 @@ struct Recorder : DirectoryEntryConsumerW {
 
 TEST(WriteFileWhole, WholeOrNotAtAll) {
   TempDir tmp;
-  const WString file = L"\\\\?\\" + tmp.path() + L"\\out.jar";
+  const WString file(L"\\\\?\\" + tmp.path() + L"\\out.jar");
   const String big(3 << 20, 'b');
   ASSERT_TRUE(WriteFileWhole(file, big));
   EXPECT_EQ(wharf::testing::ReadFileBytes(file), big);
@@ -77,10 +78,10 @@ TEST(WriteFileWhole, WholeOrNotAtAll) {
   EXPECT_EQ(wharf::testing::ListDirectory(tmp.path()), std::vector<std::wstring>{L"out.jar"});
 
   // The directory is missing: nothing is made.
-  EXPECT_FALSE(WriteFileWhole(L"\\\\?\\" + tmp.path() + L"\\missing\\x.jar", "x"));
+  EXPECT_FALSE(WriteFileWhole(WString(L"\\\\?\\" + tmp.path() + L"\\missing\\x.jar"), "x"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   // The name is a directory's: the file written beside it goes again.
-  const WString dir = tmp.Make(L"taken");
+  const WString dir(tmp.Make(L"taken"));
   CreateDirectoryW(dir.c_str(), nullptr);
   EXPECT_FALSE(WriteFileWhole(dir, "x"));
   EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
@@ -89,14 +90,14 @@ TEST(WriteFileWhole, WholeOrNotAtAll) {
 
 TEST(Directories, MakeDirectories) {
   TempDir tmp;
-  const WString deep = tmp.path() + L"\\a\\b\\c";
+  const WString deep(tmp.path() + L"\\a\\b\\c");
   EXPECT_TRUE(MakeDirectoriesW(deep));
   EXPECT_NE(GetFileAttributesW(deep.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(MakeDirectoriesW(deep));  // exists already
-  EXPECT_TRUE(MakeDirectoriesW(tmp.path().substr(0, 3)));
-  EXPECT_TRUE(MakeDirectoriesW(L"\\\\?\\" + tmp.path().substr(0, 3)));
+  EXPECT_TRUE(MakeDirectoriesW(WString(tmp.path().substr(0, 3))));
+  EXPECT_TRUE(MakeDirectoriesW(WString(L"\\\\?\\" + tmp.path().substr(0, 3))));
   EXPECT_FALSE(MakeDirectoriesW(L""));
-  const WString file = tmp.Write(L"file", "x");
+  const WString file(tmp.Write(L"file", "x"));
   EXPECT_FALSE(MakeDirectoriesW(file));
   EXPECT_FALSE(MakeDirectoriesW(file + L"\\below"));
   const WString long_path = tmp.path() + L"\\" + WString(120, L'l') + L"\\" +
@@ -117,7 +118,7 @@ TEST(DirectoriesDeathTest, UnconvertiblePathsAreFatal) {
 
 TEST(Directories, WhichAreDirectoriesFromOneListingOrOneByOne) {
   TempDir tmp;
-  const WString many = wharf::testing::Lower(tmp.path()) + L"\\many";
+  const WString many(wharf::testing::Lower(tmp.path()) + L"\\many");
   std::vector<WString> paths;
   std::vector<bool> expected;
   // Enough entries of one directory to be listed: the listing spells names
@@ -136,7 +137,7 @@ TEST(Directories, WhichAreDirectoriesFromOneListingOrOneByOne) {
   // entries of a missing directory, listed or not.
   paths.push_back(many);
   expected.push_back(true);
-  paths.push_back(wharf::testing::Lower(tmp.path()) + L"\\missing");
+  paths.push_back(WString(wharf::testing::Lower(tmp.path()) + L"\\missing"));
   expected.push_back(false);
   paths.push_back(L"/unix/style");
   expected.push_back(false);
@@ -153,7 +154,7 @@ TEST(Directories, ListingGivesNamesAndKinds) {
   tmp.Write(L"x\\f", "1");
   tmp.Write(L"x\\d\\g", "2");
   CreateDirectoryW((tmp.path() + L"\\x\\empty").c_str(), nullptr);
-  const WString x = tmp.path() + L"\\x";
+  const WString x(tmp.path() + L"\\x");
 
   std::vector<DirectoryEntryW> entries = {{L"kept", 0}};
   ASSERT_TRUE(ListDirectoryW(x, &entries));
@@ -177,7 +178,7 @@ TEST(Directories, EnumerationAndCollection) {
   tmp.Write(L"x\\d\\g", "2");
   tmp.Write(L"x\\d\\e\\h", "3");
   CreateDirectoryW((tmp.path() + L"\\x\\empty").c_str(), nullptr);
-  const WString x = tmp.path() + L"\\x";
+  const WString x(tmp.path() + L"\\x");
 
   Recorder recorder;
   ForEachDirectoryEntryW(x, &recorder);

@@ -4,6 +4,7 @@
 
 #include "src/main/cpp/util/windows_h.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace cobalt_util {
 namespace {

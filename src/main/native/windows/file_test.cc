@@ -10,6 +10,7 @@
 #include "src/main/native/windows/portable/reparse_data.h"
 #include "test/harness.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace cobalt_util {
 namespace {
@@ -113,11 +114,11 @@ TEST(CreateJunction, ArgumentsThatAreNotCleanAbsolutePaths) {
     WString name, target;
     WString message;
   } cases[] = {
-      {L"relative\\j", tmp.path(),
+      {L"relative\\j", WString(tmp.path()),
        kFile + L"223): CreateJunction(relative\\j): expected an absolute Windows path for junction_name"},
-      {L"c:/slash/j", tmp.path(),
+      {L"c:/slash/j", WString(tmp.path()),
        kFile + L"223): CreateJunction(c:/slash/j): expected an absolute Windows path for junction_name"},
-      {tmp.path() + L"\\j", L"c:\\a\\..\\b",
+      {WString(tmp.path() + L"\\j"), L"c:\\a\\..\\b",
        kFile + L"231): CreateJunction(c:\\a\\..\\b): expected an absolute Windows path for junction_target"},
   };
   for (const auto& c : cases) {
@@ -132,32 +133,32 @@ TEST(CreateJunction, TargetLengthLimit) {
   TempDir tmp;
   const WString too_long = L"c:\\" + WString(4087, L'a');  // 4090 characters
   WString error;
-  EXPECT_EQ(CreateJunction(tmp.path() + L"\\j", L"\\\\?\\" + too_long, &error),
+  EXPECT_EQ(CreateJunction(WString(tmp.path() + L"\\j"), L"\\\\?\\" + too_long, &error),
             JUNCTION_TARGET_TOO_LONG);
   EXPECT_EQ(error, kFile + L"266): CreateJunction(" + too_long + L"): target path is too long");
   EXPECT_TRUE(wharf::testing::ListDirectory(tmp.path()).empty());
 
   // 4089 characters pass the check and reach the system.
   error.clear();
-  const int result = CreateJunction(tmp.path() + L"\\j", too_long.substr(0, 4089), &error);
+  const int result = CreateJunction(WString(tmp.path() + L"\\j"), too_long.substr(0, 4089), &error);
   EXPECT_NE(result, JUNCTION_TARGET_TOO_LONG);
   EXPECT_EQ(error.find(L"target path is too long"), WString::npos);
 }
 
 TEST(CreateJunction, OccupiedMissingAndRefused) {
   TempDir tmp;
-  const WString file = tmp.Write(L"file", "x");
-  const WString dir = tmp.Make(L"dir");
+  const WString file(tmp.Write(L"file", "x"));
+  const WString dir(tmp.Make(L"dir"));
   CreateDirectoryW(dir.c_str(), nullptr);
   WString error = L"unset";
-  EXPECT_EQ(CreateJunction(file, tmp.path(), &error), JUNCTION_NAME_OCCUPIED);
-  EXPECT_EQ(CreateJunction(dir, tmp.path(), &error), JUNCTION_NAME_OCCUPIED);
-  EXPECT_EQ(CreateJunction(tmp.path() + L"\\no\\such\\j", tmp.path(), &error),
+  EXPECT_EQ(CreateJunction(file, WString(tmp.path()), &error), JUNCTION_NAME_OCCUPIED);
+  EXPECT_EQ(CreateJunction(dir, WString(tmp.path()), &error), JUNCTION_NAME_OCCUPIED);
+  EXPECT_EQ(CreateJunction(WString(tmp.path() + L"\\no\\such\\j"), WString(tmp.path()), &error),
             JUNCTION_PATH_NOT_FOUND);
   EXPECT_EQ(error, L"unset");
 
   // Wine refuses to set the reparse point; the new directory stays behind.
-  const WString name = tmp.path() + L"\\j";
+  const WString name(tmp.path() + L"\\j");
   const int result = CreateJunction(name, dir, &error);
   if (result == JUNCTION_IN_PLACE) GTEST_SKIP() << "junctions work here";
   EXPECT_EQ(result, JUNCTION_FAILED);

@@ -56,7 +56,7 @@ size_t BasicString<Char>::max_size() noexcept {
 }
 
 template <typename Char>
-Char BasicString<Char>::kEmpty[1] = {Char()};
+const Char BasicString<Char>::kEmpty[1] = {Char()};
 
 template <typename Char>
 BasicString<Char>::BasicString(const Char* text) : BasicString(text, std::char_traits<Char>::length(text)) {}
@@ -111,7 +111,7 @@ BasicString<Char>& BasicString<Char>::operator=(BasicString&& other) noexcept {
 
 template <typename Char>
 void BasicString<Char>::Release() noexcept {
-  data_ = kEmpty;
+  data_ = const_cast<Char*>(kEmpty);
   size_ = 0;
   capacity_ = 0;
 }

@@ -14,28 +14,11 @@
 #define COBALT_UTIL_PORTABLE_OWNED_STRING_H_
 
 #include <cstddef>
-#include <iosfwd>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 namespace cobalt_util {
-
-template <typename Char>
-class BasicString;
-
-/// True for an owning string of `Char` other than ours (such as the
-/// standard one the tests' harness uses), which converts to and mixes with
-/// ours.
-template <typename S, typename Char, typename = void>
-struct IsOtherString : std::false_type {};
-template <typename S, typename Char>
-struct IsOtherString<S, Char,
-                     std::enable_if_t<std::is_class_v<S> && !std::is_same_v<S, BasicString<Char>> &&
-                                      std::is_same_v<decltype(std::declval<const S&>().c_str()), const Char*>>>
-    : std::true_type {};
-template <typename S, typename Char>
-constexpr bool kIsOtherString = IsOtherString<S, Char>::value;
 
 template <typename Char>
 class BasicString {
@@ -53,10 +36,6 @@ class BasicString {
   BasicString(const Char* text, size_t n);
   BasicString(size_t n, Char c);
   explicit BasicString(View text) : BasicString(text.data(), text.size()) {}
-  /// From another owning string (the tests' harness has its own), as the
-  /// standard string converts from a view.
-  template <typename S, typename = std::enable_if_t<kIsOtherString<S, Char>>>
-  BasicString(const S& text) : BasicString(text.data(), text.size()) {}
   template <typename It, typename = std::enable_if_t<!std::is_integral_v<It>>>
   BasicString(It first, It last) {
     for (; first != last; ++first) push_back(static_cast<Char>(*first));
@@ -149,8 +128,11 @@ class BasicString {
   // Room for `n` characters and the NUL, the text kept.
   void Grow(size_t n);
 
-  static Char kEmpty[1];
-  Char* data_ = kEmpty;  // NUL-ended; kEmpty while nothing is allocated
+  // The empty state's one NUL, shared by every empty string, in read-only
+  // memory: a stray write through an empty string's operator[] or data()
+  // faults at once instead of changing every empty string.
+  static const Char kEmpty[1];
+  Char* data_ = const_cast<Char*>(kEmpty);  // NUL-ended; kEmpty while nothing is allocated
   size_t size_ = 0;
   size_t capacity_ = 0;  // 0 while data_ is kEmpty
 };
@@ -209,18 +191,6 @@ BasicString<Char> operator+(BasicString<Char>&& a, Char b) {
   a.push_back(b);
   return std::move(a);
 }
-template <typename Char, typename S, typename = std::enable_if_t<kIsOtherString<S, Char>>>
-BasicString<Char> operator+(const BasicString<Char>& a, const S& b) {
-  return std::basic_string_view<Char>(a) + std::basic_string_view<Char>(b.data(), b.size());
-}
-template <typename Char, typename S, typename = std::enable_if_t<kIsOtherString<S, Char>>>
-BasicString<Char> operator+(BasicString<Char>&& a, const S& b) {
-  return std::move(a) + std::basic_string_view<Char>(b.data(), b.size());
-}
-template <typename Char, typename S, typename = std::enable_if_t<kIsOtherString<S, Char>>>
-BasicString<Char> operator+(const S& a, const BasicString<Char>& b) {
-  return std::basic_string_view<Char>(a.data(), a.size()) + std::basic_string_view<Char>(b);
-}
 
 template <typename Char>
 bool operator==(const BasicString<Char>& a, const BasicString<Char>& b) noexcept {
@@ -242,14 +212,6 @@ template <typename Char>
 bool operator==(const Char* a, const BasicString<Char>& b) noexcept {
   return b == a;
 }
-template <typename Char, typename S, typename = std::enable_if_t<kIsOtherString<S, Char>>>
-bool operator==(const BasicString<Char>& a, const S& b) noexcept {
-  return std::basic_string_view<Char>(a) == std::basic_string_view<Char>(b.data(), b.size());
-}
-template <typename Char, typename S, typename = std::enable_if_t<kIsOtherString<S, Char>>>
-bool operator==(const S& a, const BasicString<Char>& b) noexcept {
-  return b == a;
-}
 template <typename Char, typename T>
 bool operator!=(const BasicString<Char>& a, const T& b) noexcept {
   return !(a == b);
@@ -266,11 +228,6 @@ template <typename Char>
 bool operator<(const BasicString<Char>& a, const BasicString<Char>& b) noexcept {
   return std::basic_string_view<Char>(a) < std::basic_string_view<Char>(b);
 }
-
-/// The text (wide text as UTF-8), for the tests' failure messages (in its
-/// own file, so that nothing of the streams reaches the launcher).
-std::ostream& operator<<(std::ostream& out, const String& text);
-std::ostream& operator<<(std::ostream& out, const WString& text);
 
 }  // namespace cobalt_util
 

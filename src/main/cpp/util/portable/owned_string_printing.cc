@@ -1,7 +1,8 @@
-// Portable code: no system calls.
+// Portable code: no system calls. Printing for the tests: in a file of its
+// own, so that nothing of the streams reaches the launcher.
 #include <ostream>
 
-#include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 #include "src/main/cpp/util/portable/utf8.h"
 
 namespace cobalt_util {

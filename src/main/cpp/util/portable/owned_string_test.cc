@@ -1,4 +1,5 @@
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,17 @@ TEST(WStringDeathTest, PositionsPastTheEndEndTheProcess) {
   EXPECT_DEATH([&]() noexcept { static_cast<void>(s.compare(4, 1, L"a")); }(), kPosition);
   WString t = s;
   EXPECT_DEATH([&]() noexcept { t.insert(5, L"x"); }(), kPosition);
+}
+
+// Every empty string shares one NUL in read-only memory: a stray write
+// through an empty string faults instead of changing all of them.
+TEST(WStringDeathTest, TheEmptyStateCannotBeWrittenThrough) {
+  EXPECT_DEATH([]() noexcept {
+    WString empty;
+    *static_cast<wchar_t* volatile>(empty.data()) = L'x';
+  }(), "");
+  EXPECT_EQ(WString().c_str()[0], L'\0');
+  EXPECT_EQ(String().c_str()[0], '\0');
 }
 
 // Growth past max_size() fails as the standard string's does, before any

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/owned_string_testing.h"
 
 namespace cobalt_util {
 namespace {
