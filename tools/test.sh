@@ -42,7 +42,7 @@ suite "the ARM64 launcher's end-to-end and console tests (under arm64 Wine)" \
   "$ROOT/test/arm64_e2e_test.sh" "$ARM64_BUILD" "$BUILD"
 # Where the launchers' bytes go, against the last release's table (prints
 # only; it fails only if it cannot report).
-suite "size report (tools/size_report.sh)" "$ROOT/tools/size_report.sh"
+suite "size report" "$ROOT/tools/size_report.sh"
 echo "== summary (logs in ${LOGS#"$ROOT"/})"
 for line in "${summary[@]}"; do echo "  $line"; done
 echo "total: $TOTAL_PASSED passed, $TOTAL_FAILED failed"

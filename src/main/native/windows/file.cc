@@ -23,19 +23,40 @@
 namespace cobalt_util {
 namespace {
 
-// Messages name this unit and fixed line numbers, as tools that read them
-// expect. Their own texts are ASCII, kept narrow and widened when used.
+// Messages name this unit and a fixed line number for each failure, as
+// tools that read them expect: each failure's line and operation stand
+// together here, with its text where it has one of its own (ASCII, kept
+// narrow and widened when used).
 constexpr wchar_t kFile[] = L"src/main/native/windows/file";
 
-int Fail(WString* error, int line, const wchar_t* operation,
-         const WString& argument, const char* message) {
-  if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, Utf8ToWide(message));
+struct Failure {
+  int line;
+  const wchar_t* operation;
+  const char* text;  // null where the system's error text is the message
+};
+constexpr Failure kNameNotAbsolute = {223, L"CreateJunction", "expected an absolute Windows path for junction_name"};
+constexpr Failure kTargetNotAbsolute = {231, L"CreateJunction",
+                                        "expected an absolute Windows path for junction_target"};
+constexpr Failure kTargetTooLong = {266, L"CreateJunction", "target path is too long"};
+constexpr Failure kOpenName = {321, L"CreateFileW", nullptr};
+constexpr Failure kNameInformation = {335, L"GetFileInformationByHandle", nullptr};
+constexpr Failure kNameAttributes = {345, L"GetFileInformationByHandle", nullptr};
+constexpr Failure kUnexpectedAttributes = {370, L"GetFileInformationByHandle", nullptr};  // text: the attributes
+constexpr Failure kSetReparsePoint = {450, L"DeviceIoControl", nullptr};
+constexpr Failure kGetReparsePoint = {465, L"DeviceIoControl", nullptr};
+constexpr Failure kLongPathNotAbsolute = {173, L"GetLongPath", "expected an absolute Windows path"};
+constexpr Failure kLongPathName = {181, L"GetLongPathNameW", nullptr};
+
+int Fail(WString* error, const Failure& failure, const WString& argument, const char* text = nullptr) {
+  if (error) {
+    *error = ComposeErrorMessage(kFile, failure.line, failure.operation, argument,
+                                 Utf8ToWide(text != nullptr ? text : failure.text));
+  }
   return JUNCTION_FAILED;
 }
 
-int FailCode(WString* error, int line, const wchar_t* operation,
-             const WString& argument, DWORD code) {
-  if (error) *error = ComposeErrorMessage(kFile, line, operation, argument, code);
+int FailCode(WString* error, const Failure& failure, const WString& argument, DWORD code) {
+  if (error) *error = ComposeErrorMessage(kFile, failure.line, failure.operation, argument, code);
   return JUNCTION_FAILED;
 }
 
@@ -44,16 +65,14 @@ int FailCode(WString* error, int line, const wchar_t* operation,
 int CreateJunction(const WString& junction_name, const WString& junction_target,
                    WString* error) {
   if (!IsCleanAbsolutePath(junction_name)) {
-    return Fail(error, 223, L"CreateJunction", junction_name,
-                "expected an absolute Windows path for junction_name");
+    return Fail(error, kNameNotAbsolute, junction_name);
   }
   if (!IsCleanAbsolutePath(junction_target)) {
-    return Fail(error, 231, L"CreateJunction", junction_target,
-                "expected an absolute Windows path for junction_target");
+    return Fail(error, kTargetNotAbsolute, junction_target);
   }
   const WString target = SkipNamespacePrefix(junction_target.c_str());
   if (target.size() > kMaxJunctionTargetLength) {
-    Fail(error, 266, L"CreateJunction", target, "target path is too long");
+    Fail(error, kTargetTooLong, target);
     return JUNCTION_TARGET_TOO_LONG;
   }
   const WString name =
@@ -80,17 +99,17 @@ int CreateJunction(const WString& junction_name, const WString& junction_target,
       if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
         return JUNCTION_PATH_NOT_FOUND;
       }
-      return FailCode(error, 321, L"CreateFileW", name, code);
+      return FailCode(error, kOpenName, name, code);
     }
   }
 
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(handle.get(), &info)) {
-    return FailCode(error, 335, L"GetFileInformationByHandle", name, ::GetLastError());
+    return FailCode(error, kNameInformation, name, ::GetLastError());
   }
   const DWORD attrs = info.dwFileAttributes;
   if (attrs == INVALID_FILE_ATTRIBUTES) {
-    return FailCode(error, 345, L"GetFileInformationByHandle", name, ::GetLastError());
+    return FailCode(error, kNameAttributes, name, ::GetLastError());
   }
   if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) {
     return CompareExistingJunctionWith(handle.get(), name, target, error,
@@ -108,21 +127,21 @@ int CreateJunction(const WString& junction_name, const WString& junction_target,
     const size_t request = BuildMountPointReparseData(target, &data);
     DWORD returned = 0;
     // Wine 8 answers this request with ERROR_NOT_SUPPORTED, so under Wine
-    // every new junction ends in the line-450 failure below.
+    // every new junction ends in the kSetReparsePoint failure below.
     if (::DeviceIoControl(handle.get(), FSCTL_SET_REPARSE_POINT, data.data(),
                           static_cast<DWORD>(request), nullptr, 0, &returned, nullptr)) {
       return JUNCTION_IN_PLACE;
     }
     const DWORD code = ::GetLastError();
     if (code == ERROR_DIR_NOT_EMPTY) return JUNCTION_NAME_OCCUPIED;
-    return FailCode(error, 450, L"DeviceIoControl", name, code);
+    return FailCode(error, kSetReparsePoint, name, code);
   }
   char text[] = "attrs=0x00000000";
   for (int k = 0; k < 8; ++k) {
     const char digit = static_cast<char>((attrs >> (28 - 4 * k)) & 0xF);
     text[8 + k] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
   }
-  return Fail(error, 370, L"GetFileInformationByHandle", name, text);
+  return Fail(error, kUnexpectedAttributes, name, text);
 }
 
 int CompareExistingJunctionWith(void* handle, const WString& name, const WString& target,
@@ -130,7 +149,7 @@ int CompareExistingJunctionWith(void* handle, const WString& name, const WString
   std::vector<uint8_t> buffer(kReparseBufferSize, 0);
   uint32_t returned = 0;
   if (!read_reparse_point(handle, buffer.data(), static_cast<uint32_t>(buffer.size()), &returned)) {
-    return FailCode(error, 465, L"DeviceIoControl", name, ::GetLastError());
+    return FailCode(error, kGetReparsePoint, name, ::GetLastError());
   }
   const auto fold = [](wchar_t c) { return static_cast<wchar_t>(::towlower(c)); };
   return MountPointLeadsTo(buffer, returned, target, fold) ? JUNCTION_IN_PLACE
@@ -147,13 +166,13 @@ WString GetLongPathWith(const wchar_t* path, WString* result,
                              GetLongPathNameFn get_long_path_name) {
   const WString input(path);
   if (!IsCleanAbsolutePath(input)) {
-    return ComposeErrorMessage(kFile, 173, L"GetLongPath", input,
-                               Utf8ToWide("expected an absolute Windows path"));
+    return ComposeErrorMessage(kFile, kLongPathNotAbsolute.line, kLongPathNotAbsolute.operation, input,
+                               Utf8ToWide(kLongPathNotAbsolute.text));
   }
   const WString prefixed = WithNamespacePrefix(input);
   const uint32_t needed = get_long_path_name(prefixed.c_str(), nullptr, 0);
   if (needed == 0) {
-    return ComposeErrorMessage(kFile, 181, L"GetLongPathNameW", input,
+    return ComposeErrorMessage(kFile, kLongPathName.line, kLongPathName.operation, input,
                                static_cast<uint32_t>(::GetLastError()));
   }
   WString buffer(needed, L'\0');
@@ -162,7 +181,7 @@ WString GetLongPathWith(const wchar_t* path, WString* result,
     // The path changed between the two calls: report it as the first call's
     // failure would be.
     const DWORD code = n == 0 ? ::GetLastError() : ERROR_INSUFFICIENT_BUFFER;
-    return ComposeErrorMessage(kFile, 181, L"GetLongPathNameW", input,
+    return ComposeErrorMessage(kFile, kLongPathName.line, kLongPathName.operation, input,
                                static_cast<uint32_t>(code));
   }
   buffer.resize(n);

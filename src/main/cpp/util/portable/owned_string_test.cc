@@ -137,7 +137,9 @@ TEST(WStringDeathTest, PositionsPastTheEndEndTheProcess) {
 TEST(WStringDeathTest, TheEmptyStateCannotBeWrittenThrough) {
   EXPECT_DEATH([]() noexcept {
     WString empty;
-    *static_cast<wchar_t* volatile>(empty.data()) = L'x';
+    wchar_t* p = empty.data();
+    asm volatile("" : "+r"(p));  // a pointer the compiler cannot see through
+    *p = L'x';
   }(), "");
   EXPECT_EQ(WString().c_str()[0], L'\0');
   EXPECT_EQ(String().c_str()[0], '\0');
