@@ -203,7 +203,10 @@ ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable,
   if (command_line.size() > kMaxCommandLineLength) {
     FatalLauncherError("Command line too long: %ls", command_line.c_str());
   }
-  return StartChildAndWait(command_line, executable.size(), no_window);
+  // A child that could not start has no status of its own: the launcher
+  // ends with the system's error code instead.
+  const ChildOutcome child = StartChildAndWait(command_line, executable.size(), no_window);
+  return child.ran ? child.exit_code : child.error;
 }
 
 }  // namespace wharf::launcher

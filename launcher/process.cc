@@ -181,7 +181,7 @@ void EndIfInterrupted() {
   std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
-uint32_t StartChildAndWait(const WString& command_line, size_t program_length, bool no_window) {
+ChildOutcome StartChildAndWait(const WString& command_line, size_t program_length, bool no_window) {
   // CreateProcessW may write to the command line it is given.
   WString buffer = command_line;
   STARTUPINFOEXW startup = {};
@@ -212,7 +212,7 @@ uint32_t StartChildAndWait(const WString& command_line, size_t program_length, b
     } else {
       ReportLauncherError("Cannot launch process: %ls\nReason: %s", command_line.c_str(), reason.c_str());
     }
-    return code;
+    return {false, 0, code};
   }
   // Declared in this order so that the process handle closes first.
   cobalt_util::ScopedKernelHandle thread(info.hThread);
@@ -233,9 +233,9 @@ uint32_t StartChildAndWait(const WString& command_line, size_t program_length, b
     const DWORD code = ::GetLastError();
     const String reason = DescribeLastWindowsError();
     ReportLauncherError("Cannot read the exit code of the child process: %s", reason.c_str());
-    return code;
+    return {false, 0, code};
   }
-  return exit_code;
+  return {true, exit_code, 0};
 }
 
 }  // namespace wharf::launcher

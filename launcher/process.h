@@ -7,10 +7,19 @@
 
 namespace wharf::launcher {
 
-/// Starts the command line of `program` (inheriting environment, console and
-/// directory), waits without a time limit and returns the child's exit code;
-/// reports and returns the system error code when it cannot be started.
-uint32_t StartChildAndWait(const WString& command_line, size_t program_length, bool no_window);
+/// What became of a child: it ran and ended with `exit_code`; or the
+/// system's `error` kept it from starting, or from telling its exit code,
+/// and a message said so.
+struct ChildOutcome {
+  bool ran = false;
+  uint32_t exit_code = 0;
+  uint32_t error = 0;
+};
+
+/// Starts the command line of a program whose path is `program_length`
+/// characters (inheriting environment, console and directory) and waits
+/// without a time limit.
+ChildOutcome StartChildAndWait(const WString& command_line, size_t program_length, bool no_window);
 
 /// From now until the child starts, Ctrl-C and Ctrl-Break end the run at its
 /// next EndIfInterrupted (and before the child would start), after the fatal
