@@ -158,13 +158,7 @@ TEST_F(BadInputTest, NothingIsLeftBehind) {
 // The string types' failures (a position past the end, a length past the
 // limit) end a program built as the launchers are with the launcher's
 // message and status 1, on every toolchain: never an abort without a word.
-std::wstring StringFailureExe() {
-  wchar_t other[32768];
-  const DWORD n = GetEnvironmentVariableW(L"WHARF_STRING_FAILURE_EXE", other, 32768);
-  if (n > 0 && n < 32768) return std::wstring(other, n);
-  const std::wstring dir = TestBinDir();
-  return dir.substr(0, dir.find_last_of(L"\\/")) + L"\\string_failure.exe";
-}
+std::wstring StringFailureExe() { return BuiltProgram(L"WHARF_STRING_FAILURE_EXE", L"string_failure.exe"); }
 
 TEST(StringFailures, EndWithTheLaunchersMessage) {
   const struct {

@@ -111,15 +111,17 @@ std::wstring TestBinDir() {
   return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-std::wstring LauncherExe() {
-  // The end-to-end tests run against another build of the launcher (the
-  // windowed one, another machine's) when WHARF_LAUNCHER_EXE names one.
+std::wstring BuiltProgram(const wchar_t* variable, const wchar_t* file_name) {
   wchar_t other[32768];
-  const DWORD n = GetEnvironmentVariableW(L"WHARF_LAUNCHER_EXE", other, 32768);
+  const DWORD n = GetEnvironmentVariableW(variable, other, 32768);
   if (n > 0 && n < 32768) return std::wstring(other, n);
   const std::wstring dir = TestBinDir();
-  return dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcher.exe";
+  return dir.substr(0, dir.find_last_of(L"\\/")) + L"\\" + file_name;
 }
+
+// The end-to-end tests run against another build of the launcher (the
+// windowed one, another machine's) when WHARF_LAUNCHER_EXE names one.
+std::wstring LauncherExe() { return BuiltProgram(L"WHARF_LAUNCHER_EXE", L"launcher.exe"); }
 
 std::wstring ProbeExe() { return TestBinDir() + L"\\probe.exe"; }
 

@@ -17,6 +17,9 @@ namespace wharf::testing {
 
 /// The directory holding the test executables and probe.exe.
 std::wstring TestBinDir();
+/// A program of this build, beside the test directory (`file_name`), or
+/// another build's that the environment variable `variable` names.
+std::wstring BuiltProgram(const wchar_t* variable, const wchar_t* file_name);
 /// The stripped launcher.exe of this build, or the one WHARF_LAUNCHER_EXE
 /// names.
 std::wstring LauncherExe();

@@ -12,13 +12,7 @@ namespace wharf::testing {
 namespace {
 
 // This build's, or the one WHARF_LAUNCHDATA_EXE names (another toolchain's).
-std::wstring LaunchdataExe() {
-  wchar_t other[32768];
-  const DWORD n = GetEnvironmentVariableW(L"WHARF_LAUNCHDATA_EXE", other, 32768);
-  if (n > 0 && n < 32768) return std::wstring(other, n);
-  const std::wstring dir = TestBinDir();
-  return dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launchdata.exe";
-}
+std::wstring LaunchdataExe() { return BuiltProgram(L"WHARF_LAUNCHDATA_EXE", L"launchdata.exe"); }
 
 class LaunchdataExeTest : public LauncherTest {
  protected:
