@@ -9,7 +9,7 @@
 
 namespace cobalt_util {
 
-ScopedFileHandle OpenForReading(const WString& path, bool sequential) {
+ScopedFileHandle OpenForReading(ZWStringView path, bool sequential) {
   return ScopedFileHandle(::CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, sequential ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_ATTRIBUTE_NORMAL,
@@ -31,23 +31,23 @@ bool WriteAll(HANDLE handle, const char* data, size_t size) {
   return true;
 }
 
-bool WriteFileWhole(const WString& path, std::string_view bytes, bool durable) {
+bool WriteFileWhole(ZWStringView path, std::string_view bytes, bool durable) {
   // A name of this process's own beside the target: one a killed writer left
   // behind is skipped, not reused.
   // The name is cut (never inside a surrogate pair) where the suffix would
   // take the last component past the 255 units a name may have, so that
   // every name that fits gets a temporary one.
   constexpr size_t kLongestSuffix = 18;  // ".tmp-4294967295-99"
-  const size_t component = path.size() - (path.find_last_of(L"\\/") + 1);
+  const size_t component = path.size() - (path.view().find_last_of(L"\\/") + 1);
   size_t keep = path.size();
   if (component + kLongestSuffix > 255) {
     keep -= component + kLongestSuffix - 255;
-    if (path[keep] >= 0xDC00 && path[keep] <= 0xDFFF) --keep;
+    if (path.c_str()[keep] >= 0xDC00 && path.c_str()[keep] <= 0xDFFF) --keep;
   }
   WString temporary;
   ScopedFileHandle file;
   for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-    temporary = path.substr(0, keep) + L".tmp-" + DecimalWide(::GetCurrentProcessId()) + L"-" + DecimalWide(attempt);
+    temporary = path.view().substr(0, keep) + std::wstring_view(L".tmp-") + DecimalWide(::GetCurrentProcessId()) + L"-" + DecimalWide(attempt);
     file.reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return false;
@@ -67,7 +67,7 @@ bool WriteFileWhole(const WString& path, std::string_view bytes, bool durable) {
   return false;
 }
 
-ScopedFileHandle CreateLockFile(const WString& path) {
+ScopedFileHandle CreateLockFile(ZWStringView path) {
   return ScopedFileHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -99,7 +99,7 @@ MappedFile::~MappedFile() {
   if (view_ != nullptr) ::UnmapViewOfFile(view_);
 }
 
-bool MappedFile::Open(const WString& path) {
+bool MappedFile::Open(ZWStringView path) {
   ScopedFileHandle file = OpenForReading(path, /*sequential=*/true);
   LARGE_INTEGER size;
   if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) return false;

@@ -10,13 +10,14 @@
 #include "src/main/cpp/util/portable/random_access_file.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/zstring_view.h"
 
 namespace cobalt_util {
 
 /// Opens an existing file (absolute or as the system takes it) for reading,
 /// sharing it with every other use: the running executable, a MANIFEST an
 /// editor holds. Invalid on failure, with GetLastError() set.
-ScopedFileHandle OpenForReading(const WString& path, bool sequential = false);
+ScopedFileHandle OpenForReading(ZWStringView path, bool sequential = false);
 
 /// Writes all of `size` bytes to `handle`; false with GetLastError() set.
 bool WriteAll(HANDLE handle, const char* data, size_t size);
@@ -25,12 +26,12 @@ bool WriteAll(HANDLE handle, const char* data, size_t size);
 /// a new file beside it first, then renamed into place, replacing an older
 /// file of that name; `durable` also waits for the disk. False with
 /// GetLastError() set to the failure's code, and nothing left behind.
-bool WriteFileWhole(const WString& path, std::string_view bytes, bool durable = false);
+bool WriteFileWhole(ZWStringView path, std::string_view bytes, bool durable = false);
 
 /// Creates `path` (absolute) as a lock: a new file, held open without delete
 /// sharing, so that it cannot be deleted while its owner lives. Invalid if it
 /// exists or cannot be made.
-ScopedFileHandle CreateLockFile(const WString& path);
+ScopedFileHandle CreateLockFile(ZWStringView path);
 
 /// A file read at offsets, through a handle it owns.
 class WindowsFile : public RandomAccessFile {
@@ -52,7 +53,7 @@ class MappedFile {
   MappedFile& operator=(const MappedFile&) = delete;
   /// Maps the file at `path` (absolute); false if it cannot be opened or
   /// mapped. An empty file maps to no bytes.
-  bool Open(const WString& path);
+  bool Open(ZWStringView path);
   const char* data() const { return view_; }
   size_t size() const { return size_; }
 

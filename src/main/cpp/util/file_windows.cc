@@ -80,7 +80,7 @@ bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
   return MakeAbsoluteWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
-bool FinalPathW(const WString& path, WString* final_path) {
+bool FinalPathW(ZWStringView path, WString* final_path) {
   ScopedFileHandle handle(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   WString result;
@@ -102,7 +102,7 @@ bool FinalPathW(const WString& path, WString* final_path) {
   return true;
 }
 
-bool MakeNewDirectoryW(const WString& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
+bool MakeNewDirectoryW(ZWStringView path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
 bool MakeDirectoriesW(const WString& path) {
   if (path.empty()) return false;
@@ -145,9 +145,9 @@ void ForEachDirectoryEntryW(const WString& path, DirectoryEntryConsumerW* consum
   for (const DirectoryEntryW& entry : entries) consumer->OnEntry(prefix + entry.name, entry.IsPlainDirectory());
 }
 
-bool ListDirectoryW(const WString& path, std::vector<DirectoryEntryW>* entries) {
+bool ListDirectoryW(std::wstring_view path, std::vector<DirectoryEntryW>* entries) {
   WIN32_FIND_DATAW data;
-  ScopedFindHandle search(::FindFirstFileExW(WithNamespacePrefix(path + L"\\*").c_str(), FindExInfoBasic, &data,
+  ScopedFindHandle search(::FindFirstFileExW(WithNamespacePrefix(path + std::wstring_view(L"\\*")).c_str(), FindExInfoBasic, &data,
                                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!search.valid()) return false;
   do {

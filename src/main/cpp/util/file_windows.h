@@ -9,6 +9,7 @@
 
 #include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/zstring_view.h"
 
 namespace cobalt_util {
 
@@ -27,14 +28,14 @@ bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
 /// every link on the way resolved, as GetFinalPathNameByHandleW gives it,
 /// without a namespace prefix ("c:\x", "\\server\share\x"). False, with
 /// GetLastError() set, if it cannot be had.
-bool FinalPathW(const WString& path, WString* final_path);
+bool FinalPathW(ZWStringView path, WString* final_path);
 
 /// Creates the directory and its missing parents; true if it exists after.
 /// A path with no Windows form ends the process with status 36.
 bool MakeDirectoriesW(const WString& path);
 
 /// Creates the directory at `path` (absolute), which must not exist yet.
-bool MakeNewDirectoryW(const WString& path);
+bool MakeNewDirectoryW(ZWStringView path);
 
 /// One entry of a directory listing.
 struct DirectoryEntryW {
@@ -51,7 +52,7 @@ struct DirectoryEntryW {
 
 /// Appends the entries of the directory at `path` (absolute), "." and ".."
 /// left out; false, with GetLastError() telling why, if it cannot be listed.
-bool ListDirectoryW(const WString& path, std::vector<DirectoryEntryW>* entries);
+bool ListDirectoryW(std::wstring_view path, std::vector<DirectoryEntryW>* entries);
 
 /// Receives the entries of a directory.
 class DirectoryEntryConsumerW {
