@@ -31,7 +31,7 @@ powershell_command() {
       if [ "$c" = "'" ] && [ "${line:i+1:1}" = "'" ]; then word+="'"; ((i++))
       elif [ "$c" = "'" ]; then quoted=0
       else word+="$c"; fi
-    elif [ "$c" = "'" ]; then quoted=1 word+=""
+    elif [ "$c" = "'" ]; then quoted=1
     elif [ "$c" = " " ] || [ -z "$c" ]; then [ -n "$word" ] && words+=("$word"); word=""
     elif [[ "$c" == [\"\$\`] ]]; then echo "unsupported PowerShell quoting in: $1" >&2; return 2
     else word+="$c"; fi

@@ -34,6 +34,7 @@ wharf_test_sources(PORTABLE
   src/main/cpp/util/portable/utf8_test.cc
   src/main/cpp/util/portable/owned_string_test.cc
   src/main/cpp/util/portable/span_test.cc
+  src/main/cpp/util/portable/zstring_view_test.cc
   src/main/cpp/util/portable/grow_buffer_test.cc
   src/main/cpp/util/portable/path_windows_test.cc
   src/main/cpp/util/portable/name_index_test.cc

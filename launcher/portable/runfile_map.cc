@@ -77,14 +77,18 @@ bool IsAscii(std::string_view s) {
   return (any & 0x8080808080808080ull) == 0;
 }
 
-// An escaped line's path: "\\n" is a line feed, "\\b" a backslash and, in a
-// runfile path, "\\s" a space; any other backslash stands for itself.
+// The escapes of an escaped line: "\\n" is a line feed, "\\b" a backslash
+// and, in a runfile path, "\\s" a space.
+bool IsEscape(char next, bool runfile_path) { return next == 'n' || next == 'b' || (next == 's' && runfile_path); }
+
+// An escaped line's path; any other backslash stands for itself here (and
+// makes the line one the launcher refuses to use: EscapesAreDefined).
 String Unescape(std::string_view text, bool runfile_path) {
   String out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (text[i] == '\\' && (next == 'n' || next == 'b' || (next == 's' && runfile_path))) {
+    if (text[i] == '\\' && IsEscape(next, runfile_path)) {
       out.push_back(next == 'n' ? '\n' : next == 'b' ? '\\' : ' ');
       ++i;
     } else {
@@ -97,8 +101,7 @@ String Unescape(std::string_view text, bool runfile_path) {
 bool EscapesDefinedIn(std::string_view text, bool runfile_path) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') continue;
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (next != 'n' && next != 'b' && !(next == 's' && runfile_path)) return false;
+    if (!IsEscape(i + 1 < text.size() ? text[i + 1] : '\0', runfile_path)) return false;
     ++i;
   }
   return true;

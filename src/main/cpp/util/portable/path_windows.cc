@@ -144,7 +144,6 @@ WString SimplifyPathW(const WString& path) {
     // ("d:", "d:x") at the front keeps a "." before it.
     if (segments == 0 && !drive && segment.size() >= 2 && segment[1] == L':') {
       push(L".");
-      lone_dot = false;
     }
     if (segment == L"..") {
       if (segments == 0 || std::wstring_view(result).substr(last_start()) == L"..") {
