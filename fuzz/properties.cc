@@ -78,8 +78,6 @@ class FixedDirectory : public cobalt_util::WorkingDirectory {
   WString Get() const override { return L"c:\\work"; }
 };
 
-String Identity(const String& s) { return s; }
-
 // An escaped MANIFEST path as its reader must give it: each "\\" followed by
 // one of `escapes` stands for the character it names.
 String Unescaped(const String& text, const String& escapes) {
@@ -133,7 +131,7 @@ void CheckManifest(const uint8_t* data, size_t size) {
   }
   launcher::RunfileMap map;
   String bad_line;
-  const bool ok = map.Load(bytes, Identity, size * 0x9e3779b97f4a7c15ull, &bad_line);
+  const bool ok = map.Load(bytes, size * 0x9e3779b97f4a7c15ull, &bad_line);
   // The reference: lines read in text mode, the first space splits; a line
   // that starts with a space and holds another is escaped, and that one
   // splits.

@@ -46,11 +46,11 @@ int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem) {
     FatalLauncherError("Cannot find key \"%s\" from launch data.", "binary_type");
   }
   std::unique_ptr<BinaryLauncherBase> launcher;
-  if (type->second == L"Python") {
+  if (type->second == "Python") {
     launcher = std::make_unique<PythonBinaryLauncher>(launch_info, own_path, argc, argv);
-  } else if (type->second == L"Bash") {
+  } else if (type->second == "Bash") {
     launcher = std::make_unique<BashBinaryLauncher>(launch_info, own_path, argc, argv);
-  } else if (type->second == L"Java") {
+  } else if (type->second == "Java") {
     launcher = std::make_unique<JavaBinaryLauncher>(launch_info, own_path, argc, argv);
   } else {
     FatalLauncherError("Unknown binary type, cannot launch anything.");

@@ -133,7 +133,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   WriteEnvironmentVariable(L"JAVA_RUNFILES", java_runfiles);
 
   const WString java = Rlocation(RequireLaunchValue("java_bin_path"), true);
-  if (o.print_java_only || RequireLaunchValue("java_start_class") == L"--print_javabin") {
+  if (o.print_java_only || RequireLaunchValue("java_start_class") == "--print_javabin") {
     return PrintToStdout(java + L"\n") ? 0 : 1;
   }
 
@@ -141,7 +141,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   JvmInputs inputs;
   inputs.class_path = JoinClassPath(class_path);
   inputs.jvm_flags_env = ReadVariableOrEmpty(L"JVM_FLAGS");
-  inputs.jvm_flags = RequireLaunchValue("jvm_flags");
+  inputs.jvm_flags = RequireWideLaunchValue("jvm_flags");
   if (!o.debugger_port.empty()) {
     inputs.debug_suspend = ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_SUSPEND");
     inputs.persistent_test_runner = ReadVariableOrEmpty(L"PERSISTENT_TEST_RUNNER") == L"true";
@@ -151,7 +151,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   if (ReadEnvironmentVariable(L"TEST_TMPDIR", &inputs.tmpdir) && !NamesExistingDirectory(inputs.tmpdir)) {
     inputs.tmpdir.clear();
   }
-  inputs.start_class = RequireLaunchValue("java_start_class");
+  inputs.start_class = RequireWideLaunchValue("java_start_class");
   const bool jar = NeedsClasspathJar(inputs.class_path.size(), o.class_path_limit);
   if (jar) inputs.class_path = CreateClasspathJar(class_path);
 
@@ -181,12 +181,16 @@ std::vector<WString> JavaBinaryLauncher::ResolveClassPath() const {
   // The JVM reads an empty class-path element as the working directory:
   // empty pieces are dropped, and so is a MANIFEST line with an empty real
   // path (an empty file), which names nothing the JVM could load from.
-  std::vector<WString> pieces;
-  AppendNonEmptyPieces(options_.advice_class_path, L';', &pieces);
-  AppendNonEmptyPieces(RequireLaunchValue("classpath"), L';', &pieces);
-  for (const WString& piece : pieces) {
-    WString real_path = Rlocation(piece, false);
+  // The launch data's entries stay UTF-8, as the MANIFEST is, until each is
+  // found: its real path is the first wide form it has.
+  std::vector<WString> advice;
+  AppendNonEmptyPieces(options_.advice_class_path, L';', &advice);
+  const auto add = [&class_path](WString real_path) {
     if (!real_path.empty()) class_path.push_back(std::move(real_path));
+  };
+  for (const WString& piece : advice) add(Rlocation(piece, false));
+  for (const std::string_view piece : NonEmptyPiecesOf(RequireLaunchValue("classpath"), ';')) {
+    add(Rlocation(piece, false));
   }
   return class_path;
 }

@@ -4,7 +4,6 @@
 #include "launcher/files.h"
 #include "launcher/messages.h"
 #include "src/main/cpp/util/file_io.h"
-#include "src/main/cpp/util/strings.h"
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
@@ -15,7 +14,7 @@ class MapSink : public LaunchEntrySink {
   explicit MapSink(LaunchInfoMap* map) : map_(map) {}
   bool Contains(std::string_view key) const override { return map_->contains(key); }
   void Add(std::string_view key, std::string_view value) override {
-    map_->emplace(String(key), cobalt_util::CstringToWstring(value));
+    map_->emplace(String(key), String(value));
   }
 
  private:
@@ -40,7 +39,7 @@ LaunchInfoMap::const_iterator LaunchInfoMap::find(std::string_view key) const {
   return it;
 }
 
-void LaunchInfoMap::emplace(String key, WString value) {
+void LaunchInfoMap::emplace(String key, String value) {
   if (!contains(key)) entries_.emplace_back(std::move(key), std::move(value));
 }
 

@@ -11,12 +11,13 @@
 
 namespace wharf::launcher {
 
-/// Narrow key to wide value, filled once from the launch data. A launch
+/// Key to value, both UTF-8 as the block holds them, filled once from the
+/// launch data: a value becomes wide where it is used as wide text. A launch
 /// block holds a handful of keys: they are found by a scan, in the order
 /// they were added.
 class LaunchInfoMap {
  public:
-  using value_type = std::pair<String, WString>;
+  using value_type = std::pair<String, String>;
   using const_iterator = std::vector<value_type>::const_iterator;
 
   LaunchInfoMap() = default;
@@ -27,7 +28,7 @@ class LaunchInfoMap {
   const_iterator end() const { return entries_.end(); }
   bool contains(std::string_view key) const { return find(key) != end(); }
   /// Adds `key` unless it is there already (the value it has is kept).
-  void emplace(String key, WString value);
+  void emplace(String key, String value);
 
  private:
   std::vector<value_type> entries_;

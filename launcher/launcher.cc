@@ -34,8 +34,19 @@ bool ReadPathVariable(const wchar_t* name, WString* value) {
   return true;
 }
 
-String CanonicalUtf8(const String& bytes) {
-  return cobalt_util::WstringToCstring(cobalt_util::CstringToWstring(bytes));
+// True if `value` is `bare_name` itself, with or without ".exe" (in any
+// letter case): a program looked up along PATH, not a file named.
+bool NamesBareProgram(std::string_view value, const wchar_t* bare_name) {
+  size_t i = 0;
+  for (; bare_name[i] != L'\0'; ++i) {
+    if (i >= value.size() || value[i] != bare_name[i]) return false;
+  }
+  const std::string_view rest = value.substr(i);
+  if (rest.size() != 4) return rest.empty();
+  for (size_t k = 0; k < 4; ++k) {
+    if (cobalt_util::AsciiLowercase(static_cast<unsigned char>(rest[k])) != L".exe"[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -52,12 +63,12 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
   }
   runfiles_root = GetRunfilesDir(own_path);
   workspace_name = RequireLaunchValue("workspace_name");
-  symlink_runfiles_enabled = RequireLaunchValue("symlink_runfiles_enabled") == L"1";
+  symlink_runfiles_enabled = RequireLaunchValue("symlink_runfiles_enabled") == "1";
   launcher_args.assign(argv, argv + argc);
   if (!manifest_path.empty()) LoadRunfileMap(manifest);
 }
 
-const WString& BinaryLauncherBase::RequireLaunchValue(const char* key) const {
+const String& BinaryLauncherBase::RequireLaunchValue(const char* key) const {
   const auto it = info_map.find(key);
   if (it == info_map.end()) {
     FatalLauncherError("Cannot find key \"%s\" from launch data.\n", key);
@@ -65,19 +76,23 @@ const WString& BinaryLauncherBase::RequireLaunchValue(const char* key) const {
   return it->second;
 }
 
-WString BinaryLauncherBase::LaunchValueOrEmpty(const char* key) const {
+WString BinaryLauncherBase::RequireWideLaunchValue(const char* key) const {
+  return cobalt_util::CstringToWstring(RequireLaunchValue(key));
+}
+
+std::string_view BinaryLauncherBase::LaunchValueOrEmpty(const char* key) const {
   const auto it = info_map.find(key);
-  return it == info_map.end() ? WString() : it->second;
+  return it == info_map.end() ? std::string_view() : std::string_view(it->second);
 }
 
 WString BinaryLauncherBase::ResolveInterpreter(const char* key, const wchar_t* bare_name,
                                                     bool* named_file) const {
-  const WString& value = RequireLaunchValue(key);
-  *named_file = WithoutExeSuffix(value) != bare_name;
+  const String& value = RequireLaunchValue(key);
+  *named_file = !NamesBareProgram(value, bare_name);
   if (*named_file) {
     const WString path = Rlocation(value, true);
     if (!IsExistingFile(path)) {
-      FatalLauncherError("The interpreter %s=%ls resolves to %ls, which is not an existing file", key,
+      FatalLauncherError("The interpreter %s=%s resolves to %ls, which is not an existing file", key,
                          value.c_str(), path.c_str());
     }
     return path;
@@ -130,32 +145,21 @@ void BinaryLauncherBase::LoadRunfileMap(const WString& absolute) {
     FatalLauncherError("Couldn't open MANIFEST file: %ls", manifest_path.c_str());
   }
   String bad_line;
-  if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()), CanonicalUtf8,
+  if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()),
                         RandomHashKey(manifest_bytes.size()), &bad_line)) {
-    FatalLauncherError("Wrong MANIFEST format at line: %ls",
-                       cobalt_util::CstringToWstring(bad_line).c_str());
+    FatalLauncherError("Wrong MANIFEST format at line: %s", bad_line.c_str());
   }
 }
 
-WString BinaryLauncherBase::Rlocation(const WString& path,
-                                           bool workspace_qualified) const {
-  if (cobalt_util::IsAbsolutePathW(path)) return path;
-  WString lookup;
-  if (path.compare(0, 3, L"../") == 0) {
-    lookup = path.substr(3);
-  } else if (!workspace_qualified) {
-    lookup = workspace_name + L"/" + path;
-  } else {
-    lookup = path;
-  }
-  if (runfile_map.empty()) return runfiles_root + L"/" + lookup;
-  String key;
+WString BinaryLauncherBase::Rlocation(std::string_view path, bool workspace_qualified) const {
+  if (cobalt_util::IsAbsolutePath(path)) return cobalt_util::CstringToWstring(path);
+  const bool above = path.substr(0, 3) == "../";
+  const String lookup = above || workspace_qualified ? String(path.substr(above ? 3 : 0)) : workspace_name + "/" + path;
+  if (runfile_map.empty()) return runfiles_root + L"/" + cobalt_util::CstringToWstring(lookup);
   std::string_view real_path;
   size_t line = 0;
-  // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
-  if (!cobalt_util::WideToUtf8Exact(lookup, &key) || !runfile_map.Find(key, &real_path, &line)) {
-    FatalLauncherError("Rlocation failed on %ls, path doesn't exist in MANIFEST file",
-                       lookup.c_str());
+  if (!runfile_map.Find(lookup, &real_path, &line)) {
+    FatalLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file", lookup.c_str());
   }
   // Bytes that are not UTF-8 name no file: read with replacement characters,
   // the path would lead nowhere.
@@ -173,6 +177,18 @@ WString BinaryLauncherBase::Rlocation(const WString& path,
                        cobalt_util::CstringToWstring(text).c_str());
   }
   return cobalt_util::CstringToWstring(real_path);
+}
+
+WString BinaryLauncherBase::Rlocation(const WString& path, bool workspace_qualified) const {
+  String utf8;
+  if (cobalt_util::WideToUtf8Exact(path, &utf8)) return Rlocation(std::string_view(utf8), workspace_qualified);
+  // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
+  if (cobalt_util::IsAbsolutePathW(path)) return path;
+  const bool above = path.compare(0, 3, L"../") == 0;
+  const WString lookup = above || workspace_qualified ? path.substr(above ? 3 : 0)
+                                                      : cobalt_util::CstringToWstring(workspace_name) + L"/" + path;
+  if (runfile_map.empty()) return runfiles_root + L"/" + lookup;
+  FatalLauncherError("Rlocation failed on %ls, path doesn't exist in MANIFEST file", lookup.c_str());
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {

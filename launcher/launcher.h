@@ -29,10 +29,13 @@ class BinaryLauncherBase {
   virtual ExitCode RunTarget() = 0;
 
  protected:
-  /// The value of `key`; the process ends if it is absent.
-  const WString& RequireLaunchValue(const char* key) const;
+  /// The value of `key`, UTF-8 as the launch data holds it; the process
+  /// ends if it is absent.
+  const String& RequireLaunchValue(const char* key) const;
+  /// The same as wide text, for what is passed on as text, not looked up.
+  WString RequireWideLaunchValue(const char* key) const;
   /// The value of `key`, or empty if it is absent.
-  WString LaunchValueOrEmpty(const char* key) const;
+  std::string_view LaunchValueOrEmpty(const char* key) const;
   /// The launcher's own path.
   const WString& LauncherPath() const { return own_path; }
   /// Every argument of the launcher process, the program name first.
@@ -51,7 +54,12 @@ class BinaryLauncherBase {
   bool UsesRunfilesDirectory() const { return symlink_runfiles_enabled || manifest_path.empty(); }
   /// The runfiles directory the launcher joins runfile paths to.
   const WString& RunfilesRoot() const { return runfiles_root; }
-  /// The real path of a runfile; the process ends if the MANIFEST lacks it.
+  /// The real path of a runfile, given in UTF-8 as the launch data and the
+  /// MANIFEST hold it: it becomes wide once, as the path found. The process
+  /// ends if the MANIFEST lacks it.
+  WString Rlocation(std::string_view path, bool workspace_qualified) const;
+  /// The same for a path given as wide text (a wrapper flag's); one with a
+  /// lone surrogate can only be absolute or in a runfiles directory.
   WString Rlocation(const WString& path, bool workspace_qualified) const;
   /// Starts `executable` with `arguments` (in command-line form), waits and
   /// returns its exit code; prints instead for "--print_launcher_command".
@@ -72,7 +80,7 @@ class BinaryLauncherBase {
   WString manifest_path;
   WString runfiles_root;
   std::vector<WString> launcher_args;
-  WString workspace_name;
+  String workspace_name;  // UTF-8, joined to runfile paths for lookups
   cobalt_util::MappedFile manifest_bytes;  // what runfile_map reads
   RunfileMap runfile_map;
   bool symlink_runfiles_enabled;

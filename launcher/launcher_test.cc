@@ -25,7 +25,7 @@ TEST(BinaryLauncherBase, EachLoadHashesTheManifestUnderAKeyOfItsOwn) {
   const testing::TempDir tmp;
   const WString manifest(tmp.Write(L"MANIFEST", "ws/a c:\\a\n"));
   SetEnvironmentVariableW(L"RUNFILES_MANIFEST_FILE", manifest.c_str());
-  const LaunchInfoMap info = {{"workspace_name", L"ws"}, {"symlink_runfiles_enabled", L"0"}};
+  const LaunchInfoMap info = {{"workspace_name", "ws"}, {"symlink_runfiles_enabled", "0"}};
   wchar_t name[] = L"app.exe";
   wchar_t* argv[] = {name};
   std::set<uint64_t> keys;

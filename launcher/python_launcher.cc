@@ -11,12 +11,12 @@ ExitCode PythonBinaryLauncher::RunTarget() {
   const WString python = ResolveInterpreter("python_bin_path", L"python", &named_file);
 
   std::vector<WString> args = LauncherArgs();
-  const WString short_path = LaunchValueOrEmpty("python_file_short_path");
+  const std::string_view short_path = LaunchValueOrEmpty("python_file_short_path");
   WString main_file;
   if (!short_path.empty()) {
     main_file = Rlocation(short_path, false);
   } else {
-    const bool zip = RequireLaunchValue("use_zip_file") == L"1";
+    const bool zip = RequireLaunchValue("use_zip_file") == "1";
     main_file = WithoutExeSuffix(LauncherPath()) + (zip ? L".zip" : L"");
   }
   args[0] = QuoteWindowsArgument(main_file);

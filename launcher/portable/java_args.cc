@@ -19,21 +19,22 @@ bool MatchFlagPrefix(const WString& argument, std::wstring_view prefix, WString*
 namespace {
 
 // Appends the pieces of `text` between separators (an empty one too, if
-// `keep_empty`); a separator at the end ends the last piece.
-void AppendPieces(const WString& text, wchar_t separator, bool keep_empty, std::vector<WString>* out) {
-  const std::wstring_view rest(text);
+// `keep_empty`) to `out`, as `Piece`s; a separator at the end ends the last
+// piece.
+template <typename Piece, typename Char>
+void AppendPieces(std::basic_string_view<Char> text, Char separator, bool keep_empty, std::vector<Piece>* out) {
   size_t start = 0;
-  while (start < rest.size()) {
-    size_t end = rest.find(separator, start);
-    if (end == std::wstring_view::npos) end = rest.size();
-    if (keep_empty || end > start) out->push_back(WString(rest.substr(start, end - start)));
+  while (start < text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == text.npos) end = text.size();
+    if (keep_empty || end > start) out->push_back(Piece(text.substr(start, end - start)));
     start = end + 1;
   }
 }
 
 }  // namespace
 
-std::vector<WString> SplitPieces(const WString& text, wchar_t separator) {
+std::vector<WString> SplitPieces(std::wstring_view text, wchar_t separator) {
   std::vector<WString> pieces;
   AppendPieces(text, separator, true, &pieces);
   return pieces;
@@ -74,7 +75,7 @@ bool ApplyWrapperFlag(const WString& argument, const WString& default_debug_port
   } else if (MatchFlagPrefix(argument, L"--jvm_flag=", &value)) {
     o.extra_jvm_flags.push_back(value);
   } else if (MatchFlagPrefix(argument, L"--jvm_flags=", &value)) {
-    AppendPieces(value, L' ', true, &o.extra_jvm_flags);
+    AppendPieces(std::wstring_view(value), L' ', true, &o.extra_jvm_flags);
   } else if (argument == L"--singlejar") {
     o.use_deploy_jar = true;
   } else if (argument == L"--print_javabin") {
@@ -110,8 +111,14 @@ WrapperSplit SplitWrapperArguments(Span<WString> args,
   return split;
 }
 
-void AppendNonEmptyPieces(const WString& text, wchar_t separator, std::vector<WString>* out) {
+void AppendNonEmptyPieces(std::wstring_view text, wchar_t separator, std::vector<WString>* out) {
   AppendPieces(text, separator, false, out);
+}
+
+std::vector<std::string_view> NonEmptyPiecesOf(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  AppendPieces(text, separator, false, &pieces);
+  return pieces;
 }
 
 WString JoinClassPath(const std::vector<WString>& entries) {

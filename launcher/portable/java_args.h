@@ -4,6 +4,7 @@
 #define WHARF_LAUNCHER_PORTABLE_JAVA_ARGS_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
 #include "src/main/cpp/util/portable/span.h"
@@ -16,7 +17,7 @@ bool MatchFlagPrefix(const WString& argument, std::wstring_view prefix, WString*
 
 /// Pieces between separators, read like lines: adjacent separators give an
 /// empty piece, a trailing separator none, an empty text no piece at all.
-std::vector<WString> SplitPieces(const WString& text, wchar_t separator);
+std::vector<WString> SplitPieces(std::wstring_view text, wchar_t separator);
 
 enum class ParseLimitResult { kOk, kNoDigits, kOutOfRange };
 /// A decimal number as wcstol reads it (white space, sign, digits, then
@@ -67,7 +68,10 @@ struct JvmInputs {
 /// The pieces of `text` between `separator`s, empty ones left out: an empty
 /// class-path element or JVM argument means something else to the JVM (the
 /// working directory, the main class).
-void AppendNonEmptyPieces(const WString& text, wchar_t separator, std::vector<WString>* out);
+void AppendNonEmptyPieces(std::wstring_view text, wchar_t separator, std::vector<WString>* out);
+/// The same for UTF-8 text, as views into it: the launch data's class path,
+/// whose entries stay UTF-8 until they are looked up.
+std::vector<std::string_view> NonEmptyPiecesOf(std::string_view text, char separator);
 
 /// The entries joined with ";" between them.
 WString JoinClassPath(const std::vector<WString>& entries);

@@ -183,6 +183,8 @@ TEST(JavaArgs, ClassPathTextAndLimit) {
   std::vector<WString> pieces;
   AppendNonEmptyPieces(L";a;;b;", L';', &pieces);
   EXPECT_EQ(pieces, (std::vector<WString>{L"a", L"b"}));
+  EXPECT_EQ(NonEmptyPiecesOf(";a;;b\xC3\xA9;", ';'), (std::vector<std::string_view>{"a", "b\xC3\xA9"}));
+  EXPECT_EQ(NonEmptyPiecesOf("", ';'), std::vector<std::string_view>{});
   EXPECT_EQ(JoinClassPath({L"a", L"b c", L"d"}), L"a;b c;d");
   EXPECT_EQ(JoinClassPath({}), L"");
   const struct {

@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "src/main/cpp/util/portable/utf8.h"
 #include "src/main/cpp/util/portable/owned_string.h"
 
 namespace wharf::launcher {
@@ -67,14 +66,6 @@ const char* FindByte(const char* p, const char* end, char c) {
   }
   while (p < end && *p != c) ++p;
   return p;
-}
-
-bool IsAscii(std::string_view s) {
-  uint64_t any = 0;
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) any |= Load64(s.data() + i);
-  for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
-  return (any & 0x8080808080808080ull) == 0;
 }
 
 // The escapes of an escaped line: "\\n" is a line feed, "\\b" a backslash
@@ -146,15 +137,14 @@ BlockMasks ClassifyBlockWithoutSse2(const char* p) {
 }
 
 
-bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key,
-                      String* bad_line) {
+bool RunfileMap::Load(std::string_view bytes, uint64_t hash_key, String* bad_line) {
   bytes_ = bytes;
   hash_key_ = hash_key;
   line_starts_.clear();
   first_line_above_.clear();
   hashes_.clear();
-  canonical_.clear();
-  canonical_text_.clear();
+  unescaped_.clear();
+  unescaped_text_.clear();
   slots_.clear();
   distinct_ = 0;
   lookups_ = 0;
@@ -181,21 +171,17 @@ bool RunfileMap::Load(std::string_view bytes, Canonicalize canonicalize, uint64_
     // An escaped line: its first space only marks it, the next one separates.
     const char* separator = space == start ? FindByte(data + start + 1, line_end, ' ') : line_end;
     const bool escaped = separator != line_end;
-    if (escaped || (!IsAscii(key) && !cobalt_util::IsValidUtf8(key))) {
-      String form = escaped ? Unescape(std::string_view(data + start + 1, separator - data - start - 1), true)
-                                 : String(key);
-      if (!cobalt_util::IsValidUtf8(form)) form = canonicalize(form);
-      Canonical c = {static_cast<uint32_t>(line_starts_.size()), static_cast<uint32_t>(canonical_text_.size()),
-                     static_cast<uint32_t>(form.size()), Canonical::kFromBytes, 0};
-      canonical_text_ += form;
-      if (escaped) {
-        const String value = Unescape(std::string_view(separator + 1, line_end - separator - 1), false);
-        c.value_offset = static_cast<uint32_t>(canonical_text_.size());
-        c.value_length = static_cast<uint32_t>(value.size());
-        canonical_text_ += value;
-      }
-      canonical_.push_back(c);
-      key = std::string_view(canonical_text_.data() + c.offset, c.length);
+    if (escaped) {
+      const String form = Unescape(std::string_view(data + start + 1, separator - data - start - 1), true);
+      const String value = Unescape(std::string_view(separator + 1, line_end - separator - 1), false);
+      const Unescaped u = {static_cast<uint32_t>(line_starts_.size()), static_cast<uint32_t>(unescaped_text_.size()),
+                           static_cast<uint32_t>(form.size()),
+                           static_cast<uint32_t>(unescaped_text_.size() + form.size()),
+                           static_cast<uint32_t>(value.size())};
+      unescaped_text_ += form;
+      unescaped_text_ += value;
+      unescaped_.push_back(u);
+      key = std::string_view(unescaped_text_.data() + u.offset, u.length);
     }
     while ((static_cast<uint64_t>(start) >> 32) > first_line_above_.size()) {
       first_line_above_.push_back(static_cast<uint32_t>(line_starts_.size()));
@@ -243,14 +229,14 @@ uint64_t RunfileMap::LineStart(size_t line) const {
   return (high << 32) | line_starts_[line];
 }
 
-const RunfileMap::Canonical* RunfileMap::CanonicalOf(size_t line) const {
-  const auto canonical = std::lower_bound(canonical_.begin(), canonical_.end(), line,
-                                            [](const Canonical& c, size_t l) { return c.line < l; });
-  return canonical != canonical_.end() && canonical->line == line ? &*canonical : nullptr;
+const RunfileMap::Unescaped* RunfileMap::UnescapedOf(size_t line) const {
+  const auto found = std::lower_bound(unescaped_.begin(), unescaped_.end(), line,
+                                      [](const Unescaped& u, size_t l) { return u.line < l; });
+  return found != unescaped_.end() && found->line == line ? &*found : nullptr;
 }
 
 std::string_view RunfileMap::KeyOf(size_t line) const {
-  if (const Canonical* c = CanonicalOf(line)) return std::string_view(canonical_text_.data() + c->offset, c->length);
+  if (const Unescaped* u = UnescapedOf(line)) return std::string_view(unescaped_text_.data() + u->offset, u->length);
   const char* begin = bytes_.data() + LineStart(line);
   return std::string_view(begin, FindByte(begin, bytes_.data() + bytes_.size(), ' ') - begin);
 }
@@ -264,9 +250,8 @@ std::string_view RunfileMap::LineText(size_t line) const {
 }
 
 std::string_view RunfileMap::ValueOf(size_t line) const {
-  const Canonical* c = CanonicalOf(line);
-  if (c != nullptr && c->value_offset != Canonical::kFromBytes) {
-    return std::string_view(canonical_text_.data() + c->value_offset, c->value_length);
+  if (const Unescaped* u = UnescapedOf(line)) {
+    return std::string_view(unescaped_text_.data() + u->value_offset, u->value_length);
   }
   const std::string_view text = LineText(line);
   const size_t space = text.find(' ');

@@ -22,10 +22,6 @@ bool EscapesAreDefined(std::string_view line);
 
 class RunfileMap {
  public:
-  /// Gives the UTF-8 form of a runfile path that is not valid UTF-8, as
-  /// converting it to UTF-16 and back makes it.
-  using Canonicalize = String (*)(const String& invalid_utf8);
-
   /// Lookups answered by a scan of the hashes before an index is built: a
   /// Python or Bash target asks for two or three runfiles, a Java target for
   /// one per class-path entry.
@@ -34,10 +30,11 @@ class RunfileMap {
   /// Reads the MANIFEST's bytes (in binary; CR LF is a line end here, a
   /// UTF-8 byte-order mark at the start is skipped) and hashes the runfile
   /// paths with a hash keyed by `hash_key`, which the caller draws at random.
-  /// The map refers to `bytes` for as long as it is used: the caller keeps
-  /// them. On a format error returns false with the offending line in
-  /// `bad_line`.
-  bool Load(std::string_view bytes, Canonicalize canonicalize, uint64_t hash_key, String* bad_line);
+  /// Runfile paths are compared as bytes, as the launch data's are: neither
+  /// side is converted for a lookup. The map refers to `bytes` for as long
+  /// as it is used: the caller keeps them. On a format error returns false
+  /// with the offending line in `bad_line`.
+  bool Load(std::string_view bytes, uint64_t hash_key, String* bad_line);
   /// True if the MANIFEST has no lines.
   bool empty() const { return line_starts_.empty(); }
   /// Number of distinct runfile paths.
@@ -51,15 +48,14 @@ class RunfileMap {
  private:
   friend struct RunfileMapTesting;
 
-  // The forms of a line that its bytes do not hold as they stand: a
-  // malformed runfile path's converted form, an escaped line's paths.
-  struct Canonical {
-    static constexpr uint32_t kFromBytes = UINT32_MAX;
+  // The paths of an escaped line, which its bytes do not hold as they
+  // stand.
+  struct Unescaped {
     uint32_t line;  // index of the line
-    uint32_t offset, length;  // of the runfile path, in canonical_text_
-    uint32_t value_offset, value_length;  // of the real path; kFromBytes: in the line
+    uint32_t offset, length;  // of the runfile path, in unescaped_text_
+    uint32_t value_offset, value_length;  // of the real path, in unescaped_text_
   };
-  const Canonical* CanonicalOf(size_t line) const;
+  const Unescaped* UnescapedOf(size_t line) const;
   uint64_t LineStart(size_t line) const;
   std::string_view KeyOf(size_t line) const;
   std::string_view ValueOf(size_t line) const;
@@ -74,8 +70,8 @@ class RunfileMap {
   std::vector<uint32_t> line_starts_;
   std::vector<uint32_t> first_line_above_;
   std::vector<uint32_t> hashes_;   // of each line's runfile path
-  std::vector<Canonical> canonical_;  // by line
-  String canonical_text_;
+  std::vector<Unescaped> unescaped_;  // by line
+  String unescaped_text_;
   // Built on demand. Open addressing: line index + 1 in the low half (0 is
   // empty), the path's hash in the high half.
   mutable std::vector<uint64_t> slots_;

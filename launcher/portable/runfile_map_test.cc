@@ -12,12 +12,10 @@
 namespace wharf::launcher {
 namespace {
 
-String Canonical(const String& bytes) { return "<" + bytes + ">"; }
-
 // The map refers to the bytes it read: they live as long as it does.
 struct Loaded {
   explicit Loaded(String manifest, uint64_t hash_key) : bytes(std::move(manifest)) {
-    ok = map.Load(bytes, Canonical, hash_key, &bad_line);
+    ok = map.Load(bytes, hash_key, &bad_line);
   }
   Loaded(const Loaded&) = delete;  // a moved string could move its bytes
   String bytes;
@@ -98,12 +96,16 @@ TEST(RunfileMap, FormatErrorsNameTheLine) {
   }
 }
 
-TEST(RunfileMap, MalformedUtf8KeysAreComparedInTheirConvertedForm) {
-  const Loaded l = Load("k\xff v1\nk\xff v2\nok\xC3\xA9 v3\n");
+TEST(RunfileMap, RunfilePathsAreComparedAsBytes) {
+  // Malformed UTF-8 is matched by the same bytes only: no two spellings
+  // meet in a replacement character.
+  const Loaded l = Load("k\xff v1\nk\xff v2\nk\xfe v3\nok\xC3\xA9 v4\n");
   ASSERT_TRUE(l.ok);
-  EXPECT_EQ(Find(l.map, "<k\xff>"), "v1");
-  EXPECT_EQ(Find(l.map, "ok\xC3\xA9"), "v3");
-  EXPECT_EQ(l.map.size(), 2u);
+  EXPECT_EQ(Find(l.map, "k\xff"), "v1");
+  EXPECT_EQ(Find(l.map, "k\xfe"), "v3");
+  EXPECT_EQ(Find(l.map, "k\xEF\xBF\xBD"), "<missing>");
+  EXPECT_EQ(Find(l.map, "ok\xC3\xA9"), "v4");
+  EXPECT_EQ(l.map.size(), 3u);
 }
 
 TEST(RunfileMap, ALineThatStartsWithASpaceIsEscaped) {
@@ -127,7 +129,7 @@ TEST(RunfileMap, ALineThatStartsWithASpaceIsEscaped) {
       {"ws/empty", ""},
       {"ws/dup", "first"},
       {"ws/plain\\s", "x\\by"},        // without the leading space, nothing is escaped
-      {"<k\xff z>", "v"},               // unescaped, then converted
+      {"k\xff z", "v"},                 // unescaped, bytes as they are
       {"", "no-second-space"},           // as before: the empty runfile path
       {"ws/a\\sb", "<missing>"},
   };

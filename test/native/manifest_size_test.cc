@@ -16,8 +16,6 @@
 namespace wharf::launcher {
 namespace {
 
-String Identity(const String& bytes) { return bytes; }
-
 TEST(RunfileMapSize, LinesPastFourGibibytesLeadToTheirOwnPaths) {
   // Lines of 64 KiB: "ws/pNNNNNN c:\\rNNNNNN\\xxx...\n", enough of them to
   // reach past 4 GiB by a few lines.
@@ -38,7 +36,7 @@ TEST(RunfileMapSize, LinesPastFourGibibytesLeadToTheirOwnPaths) {
   }
   RunfileMap map;
   String bad_line;
-  ASSERT_TRUE(map.Load(std::string_view(bytes, size), Identity, 0x1234, &bad_line)) << bad_line.substr(0, 40);
+  ASSERT_TRUE(map.Load(std::string_view(bytes, size), 0x1234, &bad_line)) << bad_line.substr(0, 40);
   const size_t boundary = (size_t{4} << 30) / kLine;  // the first line at 4 GiB
   for (size_t i : {size_t{0}, boundary - 2, boundary - 1, boundary, boundary + 1, kLines - 1}) {
     std::string_view real;

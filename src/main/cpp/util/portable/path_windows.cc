@@ -69,6 +69,11 @@ bool IsAbsolutePathW(const WString& p) {
   return IsDriveRootAt(p, 0);  // a namespace prefix starts with a separator
 }
 
+bool IsAbsolutePath(std::string_view p) {
+  if (!p.empty() && IsSeparator(p[0])) return true;
+  return p.size() >= 3 && IsDriveLetter(p[0]) && p[1] == ':' && IsSeparator(p[2]);
+}
+
 bool IsRootPathW(const WString& p) {
   if (p.size() == 1) return IsSeparator(p[0]);
   if (p.size() == 3) return IsDriveRootAt(p, 0);

@@ -34,6 +34,8 @@ WString WithNamespacePrefix(const WString& path);
 bool IsNullDevicePath(const wchar_t* path);
 /// True if the path begins with "/", "\", "X:\" or a prefixed "X:\".
 bool IsAbsolutePathW(const WString& path);
+/// The same test for UTF-8 text (every character it looks at is ASCII).
+bool IsAbsolutePath(std::string_view path);
 /// True if the path is exactly "/", "\", "X:\" or a prefixed "X:\".
 bool IsRootPathW(const WString& path);
 /// True if absolute, drive-based, backslash-only and without "." or "..".
