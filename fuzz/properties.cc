@@ -262,7 +262,7 @@ void CheckBashCommand(const uint8_t* data, size_t size) {
   std::vector<WString> words = SplitAt(WideOf(data, size), L'\0');
   if (words.empty()) words.push_back(L"");
   const std::vector<WString> user_args(words.begin() + 1, words.end());
-  std::vector<WString> bash_args;
+  launcher::ChildArguments bash_args;
   size_t overlong = 0, bytes = 0;
   // The input's length chooses how bash starts the script.
   const launcher::BashScriptStart start = size % 2 == 0 ? launcher::BashScriptStart::kByName
@@ -275,7 +275,7 @@ void CheckBashCommand(const uint8_t* data, size_t size) {
     return;
   }
   std::vector<WString> read =
-      testing::SplitLikeMsys(launcher::BuildCommandLineText(L"c:\\bash.exe", bash_args));
+      testing::SplitLikeMsys(launcher::BuildCommandLine(L"c:\\bash.exe", bash_args, launcher::Quoting::kMsys2));
   std::vector<WString> expected = {L"c:\\bash.exe"};
   if (start == launcher::BashScriptStart::kByName) {
     expected.insert(expected.end(), {L"-c", launcher::kBashRunScript});

@@ -43,7 +43,7 @@ ExitCode BashBinaryLauncher::RunTarget() {
   // bash runs a fixed command that starts the script with its arguments, or
   // reads the script as a file, so that bash parses none of them: no
   // expansion, no word splitting, no second command.
-  std::vector<WString> bash_args;
+  ChildArguments bash_args;
   size_t overlong = 0;
   size_t bytes = 0;
   if (!BuildBashArguments(script, UserArgs(),
@@ -59,7 +59,7 @@ ExitCode BashBinaryLauncher::RunTarget() {
                        static_cast<unsigned>(overlong), static_cast<unsigned>(bytes),
                        static_cast<unsigned>(kMaxBashArgumentBytes));
   }
-  return RunChildProcess(bash, bash_args, false);
+  return RunChildProcess(bash, bash_args, Quoting::kMsys2, false);
 }
 
 }  // namespace wharf::launcher

@@ -155,9 +155,9 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   const bool jar = NeedsClasspathJar(inputs.class_path.size(), o.class_path_limit);
   if (jar) inputs.class_path = CreateClasspathJar(class_path);
 
-  std::vector<WString> args = PlanJvmArguments(o, inputs, split.program_args);
-  for (WString& arg : args) arg = QuoteWindowsArgument(arg);
-  const ExitCode status = RunChildProcess(java, args, false);
+  ChildArguments args;
+  args.words = PlanJvmArguments(o, inputs, split.program_args);
+  const ExitCode status = RunChildProcess(java, args, Quoting::kWindows, false);
   if (jar) {
     run_dir_.Reset();
     SweepEndedRuns(LocateJunctionBase());

@@ -205,17 +205,17 @@ void BinaryLauncherBase::ExportRunfilesEnvironment() const {
   }
 }
 
-ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable,
-                                             const std::vector<WString>& arguments,
-                                             bool no_window) {
-  for (const WString& argument : arguments) {
-    if (argument != L"--print_launcher_command") continue;
+ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable, const ChildArguments& arguments,
+                                             Quoting quoting, bool no_window) {
+  const std::vector<WString> words = CommandLineWords(arguments, quoting);
+  for (const WString& word : words) {
+    if (word != L"--print_launcher_command") continue;
     WString text = executable + L"\n";
-    for (const WString& a : arguments) text += a + L"\n";
+    for (const WString& w : words) text += w + L"\n";
     return PrintToStdout(text) ? 0 : 1;
   }
   ExportRunfilesEnvironment();
-  const WString command_line = BuildCommandLineText(executable, arguments);
+  const WString command_line = BuildCommandLine(executable, arguments, quoting);
   if (command_line.size() > kMaxCommandLineLength) {
     FatalLauncherError("Command line too long: %ls", command_line.c_str());
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/launch_data_file.h"
+#include "launcher/portable/command_line.h"
 #include "launcher/portable/runfile_map.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/portable/owned_string.h"
@@ -61,10 +62,12 @@ class BinaryLauncherBase {
   /// The same for a path given as wide text (a wrapper flag's); one with a
   /// lone surrogate can only be absolute or in a runfiles directory.
   WString Rlocation(const WString& path, bool workspace_qualified) const;
-  /// Starts `executable` with `arguments` (in command-line form), waits and
-  /// returns its exit code; prints instead for "--print_launcher_command".
-  ExitCode RunChildProcess(const WString& executable,
-                           const std::vector<WString>& arguments, bool no_window);
+  /// Starts `executable` with `arguments`, quoted by `quoting` into its
+  /// command line, waits and returns its exit code; prints the program and
+  /// the quoted arguments instead when one of them is
+  /// "--print_launcher_command".
+  ExitCode RunChildProcess(const WString& executable, const ChildArguments& arguments, Quoting quoting,
+                           bool no_window);
 
  private:
   friend struct BinaryLauncherBaseTesting;

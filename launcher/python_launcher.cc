@@ -10,7 +10,8 @@ ExitCode PythonBinaryLauncher::RunTarget() {
   bool named_file = false;
   const WString python = ResolveInterpreter("python_bin_path", L"python", &named_file);
 
-  std::vector<WString> args = LauncherArgs();
+  ChildArguments args;
+  args.words = LauncherArgs();
   const std::string_view short_path = LaunchValueOrEmpty("python_file_short_path");
   WString main_file;
   if (!short_path.empty()) {
@@ -19,9 +20,8 @@ ExitCode PythonBinaryLauncher::RunTarget() {
     const bool zip = RequireLaunchValue("use_zip_file") == "1";
     main_file = WithoutExeSuffix(LauncherPath()) + (zip ? L".zip" : L"");
   }
-  args[0] = QuoteWindowsArgument(main_file);
-  for (size_t i = 1; i < args.size(); ++i) args[i] = QuoteWindowsArgument(args[i]);
-  return RunChildProcess(python, args, false);
+  args.words[0] = main_file;
+  return RunChildProcess(python, args, Quoting::kWindows, false);
 }
 
 }  // namespace wharf::launcher

@@ -31,16 +31,6 @@ WString QuoteWindowsArgument(const WString& argument) {
   return out;
 }
 
-WString BuildCommandLineText(const WString& executable,
-                                  const std::vector<WString>& arguments) {
-  WString line = L"\"" + executable + L"\"";
-  for (const WString& argument : arguments) {
-    line.push_back(L' ');
-    line += argument;
-  }
-  return line;
-}
-
 WString EscapeForBashCommand(const WString& word) {
   WString out = L"\"";
   for (wchar_t c : word) {
@@ -56,15 +46,32 @@ WString EscapeForBashCommand(const WString& word) {
   return out;
 }
 
+std::vector<WString> CommandLineWords(const ChildArguments& arguments, Quoting quoting) {
+  std::vector<WString> words = arguments.options;
+  for (const WString& word : arguments.words) {
+    words.push_back(quoting == Quoting::kWindows ? QuoteWindowsArgument(word) : EscapeForBashCommand(word));
+  }
+  return words;
+}
+
+WString BuildCommandLine(std::wstring_view program, const ChildArguments& arguments, Quoting quoting) {
+  WString line = L"\"" + WString(program) + L"\"";
+  for (const WString& word : CommandLineWords(arguments, quoting)) {
+    line.push_back(L' ');
+    line += word;
+  }
+  return line;
+}
+
 bool BuildBashArguments(const WString& script, Span<WString> user_args,
-                        BashScriptStart start, std::vector<WString>* arguments, size_t* overlong,
+                        BashScriptStart start, ChildArguments* arguments, size_t* overlong,
                         size_t* bytes) {
-  std::vector<WString> words;
+  ChildArguments bash;
   if (start == BashScriptStart::kByName) {
-    words.push_back(L"-c");
-    words.push_back(EscapeForBashCommand(kBashRunScript));
+    bash.options.push_back(L"-c");
+    bash.words.push_back(kBashRunScript);
   } else {
-    words.push_back(L"--");
+    bash.options.push_back(L"--");
   }
   for (size_t i = 0; i <= user_args.size(); ++i) {
     const WString& word = i == 0 ? script : user_args[i - 1];
@@ -74,9 +81,9 @@ bool BuildBashArguments(const WString& script, Span<WString> user_args,
       *bytes = length;
       return false;
     }
-    words.push_back(EscapeForBashCommand(word));
+    bash.words.push_back(word);
   }
-  *arguments = std::move(words);
+  *arguments = std::move(bash);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #ifndef WHARF_LAUNCHER_PORTABLE_COMMAND_LINE_H_
 #define WHARF_LAUNCHER_PORTABLE_COMMAND_LINE_H_
 
+#include <string_view>
 #include <vector>
 #include "src/main/cpp/util/portable/owned_string.h"
 #include "src/main/cpp/util/portable/span.h"
@@ -15,9 +16,29 @@ constexpr size_t kMaxCommandLineLength = 32766;
 /// `argument` in the form the C runtime and CommandLineToArgvW read back.
 WString QuoteWindowsArgument(const WString& argument);
 
-/// "\"EXECUTABLE\"" and " ARGUMENT" for each argument, unchanged.
-WString BuildCommandLineText(const WString& executable,
-                                  const std::vector<WString>& arguments);
+/// How a child reads its command line back into words.
+enum class Quoting {
+  /// The C runtime's and CommandLineToArgvW's reading: QuoteWindowsArgument.
+  kWindows,
+  /// The MSYS2 runtime's, which bash gets its words from: EscapeForBashCommand.
+  kMsys2,
+};
+
+/// A child's arguments before they are quoted: the launcher's own options,
+/// which stand bare on the command line (bash's "-c" or "--"), then the
+/// words, raw as the user, the launch data or the launcher gave them.
+struct ChildArguments {
+  std::vector<WString> options;
+  std::vector<WString> words;
+};
+
+/// The arguments as the command line holds them: the options as they are,
+/// each word quoted by `quoting`.
+std::vector<WString> CommandLineWords(const ChildArguments& arguments, Quoting quoting);
+
+/// "\"PROGRAM\"" and " WORD" for each of CommandLineWords: the one place
+/// where arguments become a command line.
+WString BuildCommandLine(std::wstring_view program, const ChildArguments& arguments, Quoting quoting);
 
 /// The command bash runs: the script ($0) with its arguments ($@). The user's
 /// text reaches bash as arguments of their own, never as shell code.
@@ -43,12 +64,13 @@ enum class BashScriptStart {
   kAsFileToRead,
 };
 
-/// What bash is started with: "-c" and kBashRunScript, or "--", then the
-/// script and each user argument, escaped. False if a word is longer than
+/// What bash is started with, to be quoted by Quoting::kMsys2: the option
+/// "-c" and the word kBashRunScript, or the option "--", then the script and
+/// each user argument. False if one of those is longer than
 /// kMaxBashArgumentBytes: then `overlong` is its place (0 the script, N the
 /// Nth argument) and `bytes` its length.
 bool BuildBashArguments(const WString& script, Span<WString> user_args,
-                        BashScriptStart start, std::vector<WString>* arguments, size_t* overlong,
+                        BashScriptStart start, ChildArguments* arguments, size_t* overlong,
                         size_t* bytes);
 
 /// The bytes of `text` in UTF-8, a lone surrogate counted as the three of

@@ -33,15 +33,25 @@ TEST(QuoteWindowsArgument, Table) {
   for (const auto& c : cases) EXPECT_EQ(QuoteWindowsArgument(c.in), c.out);
 }
 
-TEST(BuildCommandLineText, QuotesOnlyTheExecutable) {
-  EXPECT_EQ(BuildCommandLineText(L"c:\\a b\\p.exe", {L"x", L"\"y z\"", L""}),
-            L"\"c:\\a b\\p.exe\" x \"y z\" ");
-  EXPECT_EQ(BuildCommandLineText(L"p", {}), L"\"p\"");
+TEST(BuildCommandLine, TheProgramInQuotesThenOptionsBareAndWordsByTheChildsRule) {
+  const ChildArguments args = {{L"-c"}, {L"x", L"y z", L"", L"a\\\"b"}};
+  const struct {
+    Quoting quoting;
+    WString line;
+  } cases[] = {
+      {Quoting::kWindows, L"\"c:\\a b\\p.exe\" -c x \"y z\" \"\" \"a\\\\\\\"b\""},
+      {Quoting::kMsys2, L"\"c:\\a b\\p.exe\" -c \"x\" \"y z\" \"\" \"a\\\\\\\"b\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BuildCommandLine(L"c:\\a b\\p.exe", args, c.quoting), c.line);
+  EXPECT_EQ(BuildCommandLine(L"p", {}, Quoting::kWindows), L"\"p\"");
+  // What the child reads back is the raw words.
+  EXPECT_EQ(SplitLikeMsys(BuildCommandLine(L"p", args, Quoting::kMsys2)),
+            (std::vector<WString>{L"p", L"-c", L"x", L"y z", L"", L"a\\\"b"}));
 }
 
 // What bash's runtime hands to bash for the launcher's arguments.
-std::vector<WString> ReadByMsys(const std::vector<WString>& bash_args) {
-  std::vector<WString> words = SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
+std::vector<WString> ReadByMsys(const ChildArguments& bash_args) {
+  std::vector<WString> words = SplitLikeMsys(BuildCommandLine(L"c:\\bash.exe", bash_args, Quoting::kMsys2));
   words.erase(words.begin());
   return words;
 }
@@ -55,7 +65,7 @@ TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {
   } starts[] = {{BashScriptStart::kByName, {L"-c", L"\"$0\" \"$@\""}}, {BashScriptStart::kAsFileToRead, {L"--"}}};
   for (const auto& s : starts) {
     for (const WString& script : scripts) {
-      std::vector<WString> bash_args;
+      ChildArguments bash_args;
       size_t overlong = 0, bytes = 0;
       ASSERT_TRUE(BuildBashArguments(script, HardArguments(), s.start, &bash_args, &overlong, &bytes));
       std::vector<WString> expected = s.head;
@@ -67,17 +77,17 @@ TEST(BashCommand, ScriptAndArgumentsReachTheScriptExactly) {
 }
 
 TEST(BashCommand, ExactArguments) {
-  std::vector<WString> bash_args;
+  ChildArguments bash_args;
   size_t overlong = 0, bytes = 0;
   ASSERT_TRUE(BuildBashArguments(L"C:\\w\\t.sh", Words{L"a b", L"c", L"", L"x\"y\\"}, BashScriptStart::kByName,
                                  &bash_args, &overlong, &bytes));
-  EXPECT_EQ(bash_args, (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"",
+  EXPECT_EQ(CommandLineWords(bash_args, Quoting::kMsys2), (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"",
                                                    L"\"C:\\\\w\\\\t.sh\"", L"\"a b\"", L"\"c\"",
                                                    L"\"\"", L"\"x\\\"y\\\\\""}));
   ASSERT_TRUE(BuildBashArguments(L"t.sh", {}, BashScriptStart::kByName, &bash_args, &overlong, &bytes));
-  EXPECT_EQ(bash_args, (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"", L"\"t.sh\""}));
+  EXPECT_EQ(CommandLineWords(bash_args, Quoting::kMsys2), (std::vector<WString>{L"-c", L"\"\\\"$0\\\" \\\"$@\\\"\"", L"\"t.sh\""}));
   ASSERT_TRUE(BuildBashArguments(L"t.sh", Words{L"a b"}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
-  EXPECT_EQ(bash_args, (std::vector<WString>{L"--", L"\"t.sh\"", L"\"a b\""}));
+  EXPECT_EQ(CommandLineWords(bash_args, Quoting::kMsys2), (std::vector<WString>{L"--", L"\"t.sh\"", L"\"a b\""}));
 }
 
 TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
@@ -102,7 +112,7 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8Length(c.word), c.bytes);
-    std::vector<WString> bash_args;
+    ChildArguments bash_args;
     size_t overlong = 99, bytes = 0;
     const bool fits = BuildBashArguments(L"c:\\t.sh", Words{L"first", c.word}, BashScriptStart::kByName, &bash_args, &overlong, &bytes);
     EXPECT_EQ(fits, c.bytes <= kMaxBashArgumentBytes) << c.bytes;
@@ -117,7 +127,7 @@ TEST(BashCommand, ArgumentLengthLimitInUtf8Bytes) {
       EXPECT_EQ(bytes, c.bytes);
     }
   }
-  std::vector<WString> bash_args;
+  ChildArguments bash_args;
   size_t overlong = 99, bytes = 0;
   EXPECT_FALSE(BuildBashArguments(L"c:\\" + WString(7998, L's'), {}, BashScriptStart::kAsFileToRead, &bash_args, &overlong, &bytes));
   EXPECT_EQ(overlong, 0u);

@@ -32,8 +32,8 @@ struct Ran {
 };
 
 // Starts /bin/bash with the words MSYS2's runtime would hand Windows bash.
-Ran RunBash(const std::vector<WString>& bash_args, const std::string& dir) {
-  std::vector<WString> words = testing::SplitLikeMsys(BuildCommandLineText(L"c:\\bash.exe", bash_args));
+Ran RunBash(const ChildArguments& bash_args, const std::string& dir) {
+  std::vector<WString> words = testing::SplitLikeMsys(BuildCommandLine(L"c:\\bash.exe", bash_args, Quoting::kMsys2));
   words[0] = L"bash";
   std::vector<std::string> narrow;
   for (const WString& w : words) narrow.push_back(std::string(cobalt_util::WideToUtf8(w)));
@@ -78,7 +78,7 @@ TEST(BashStart, BashRunsTheScriptWithItsArgumentsEitherWay) {
     const std::string script = dir + "/" + c.name;
     std::ofstream(script, std::ios::binary) << c.content;
     chmod(script.c_str(), c.mode);
-    std::vector<WString> bash_args;
+    ChildArguments bash_args;
     size_t overlong = 0, bytes = 0;
     ASSERT_TRUE(BuildBashArguments(cobalt_util::Utf8ToWide(script), args, c.start, &bash_args, &overlong, &bytes));
     const Ran ran = RunBash(bash_args, dir);
