@@ -199,11 +199,12 @@ void CheckPaths(const uint8_t* data, size_t size) {
   if (cobalt_util::AsWindowsPath(path, cwd, &result, &error) && !cobalt_util::HasNamespacePrefix(path)) {
     Require(result.find(L'/') == WString::npos || result == L"NUL", "no forward slash left");
   }
-  result.clear();
-  if (!cobalt_util::MakeAbsoluteWindowsPath(path, cwd, &result, &error)) {
+  cobalt_util::AbsolutePath absolute;
+  if (!cobalt_util::MakeAbsoluteWindowsPath(path, cwd, &absolute, &error)) {
     Require(!error.empty(), "a reason for a refused path");
     return;
   }
+  result = absolute.text();
   if (result.empty() || result == L"NUL" || cobalt_util::HasNamespacePrefix(path)) return;
   if (path.find(L'\0') != WString::npos) return;
   Require(result.compare(0, 4, L"\\\\?\\") == 0, "an absolute path has the prefix");
@@ -337,7 +338,7 @@ void CheckClassPath(const uint8_t* data, size_t size) {
     e.is_directory = piece.size() % 2 == 1;
     entries.push_back(e);
   }
-  const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, run);
+  const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, cobalt_util::PathKey::OfWindowsForm(run));
   for (size_t k = 0; k < plan.junctions.size(); ++k) {
     Require(plan.junctions[k].name == run + L"\\" + cobalt_util::DecimalWide(k), "junctions are numbered from 0");
     for (size_t j = 0; j < k; ++j) Require(plan.junctions[j].target != plan.junctions[k].target, "one junction a directory");

@@ -16,7 +16,7 @@ namespace {
 // script means a first line starting with "#!"; bash reads any other script
 // itself. A script that cannot be read is left to bash to report.
 BashScriptStart HowToStart(const WString& script) {
-  WString absolute;
+  cobalt_util::AbsolutePath absolute;
   String error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(script, &absolute, &error)) return BashScriptStart::kByName;
   const cobalt_util::ScopedFileHandle file = cobalt_util::OpenForReading(absolute);

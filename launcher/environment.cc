@@ -48,7 +48,7 @@ bool FindOnPath(const WString& file_name, WString* found, WString* path_value) {
     // A share on PATH is asked as it stands: the launcher's own paths are
     // never network paths, but a directory someone put on PATH may be.
     const bool share = candidate.size() > 1 && (candidate[1] == L'\\' || candidate[1] == L'/');
-    if (share ? IsFileAt(candidate) : NamesExistingFile(candidate)) {
+    if (share ? IsFileOnShare(candidate) : NamesExistingFile(candidate)) {
       *found = candidate;
       return true;
     }

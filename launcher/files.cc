@@ -9,9 +9,9 @@
 
 namespace wharf::launcher {
 
-WString AbsolutePathOrExit(const WString& path) {
+AbsolutePath AbsolutePathOrExit(const WString& path) {
   const WString input = path.c_str();  // up to the first NUL
-  WString result;
+  AbsolutePath result;
   String error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(input, &result, &error)) {
     FatalLauncherError("Couldn't convert %ls to absolute Windows path: %s", input.c_str(),
@@ -29,7 +29,7 @@ bool IsDirectoryAttributes(DWORD attrs) {
 
 // The attributes of a path with no Windows form are those of nothing.
 DWORD QuietAttributes(const WString& path) {
-  WString absolute;
+  AbsolutePath absolute;
   String error;
   if (!cobalt_util::MakeAbsoluteWindowsPath(path, &absolute, &error)) return INVALID_FILE_ATTRIBUTES;
   return ::GetFileAttributesW(absolute.c_str());
@@ -37,7 +37,11 @@ DWORD QuietAttributes(const WString& path) {
 
 }  // namespace
 
-bool IsFileAt(const WString& absolute) { return IsFileAttributes(::GetFileAttributesW(absolute.c_str())); }
+bool IsFileAt(const AbsolutePath& absolute) { return IsFileAttributes(::GetFileAttributesW(absolute.c_str())); }
+
+bool IsFileOnShare(const WString& network_path) {
+  return IsFileAttributes(::GetFileAttributesW(network_path.c_str()));
+}
 
 bool IsExistingFile(const WString& path) { return IsFileAt(AbsolutePathOrExit(path)); }
 
@@ -62,12 +66,12 @@ WString ExecutableLongPath(const WString& path) {
 }
 
 WString ExecutableLongPathWith(const WString& path, GetLongPathFn get_long_path) {
-  const WString absolute = AbsolutePathOrExit(path);
+  const AbsolutePath absolute = AbsolutePathOrExit(path);
   WString long_path;
   const WString error = get_long_path(absolute.c_str(), &long_path);
   if (!error.empty()) {
     ReportLauncherError("Failed to get long path for %ls: %ls", path.c_str(), error.c_str());
-    return cobalt_util::SkipNamespacePrefix(absolute.c_str());
+    return absolute.Display();
   }
   return cobalt_util::SkipNamespacePrefix(long_path.c_str());
 }
@@ -76,13 +80,14 @@ void ReportUnnormalizedPath(const WString& path, const String& error) {
   ReportLauncherError("Failed to normalize %ls: %s", path.c_str(), error.c_str());
 }
 
-bool LowercaseWindowsPath(const WString& path, WString* result) {
+bool LowercaseWindowsPath(const WString& path, PathKey* result) {
+  WString windows_form;
   String error;
-  if (!cobalt_util::AsWindowsPath(path, result, &error)) {
+  if (!cobalt_util::AsWindowsPath(path, &windows_form, &error)) {
     ReportUnnormalizedPath(path, error);
     return false;
   }
-  *result = cobalt_util::LowercaseAscii(std::move(*result));
+  *result = PathKey::OfWindowsForm(std::move(windows_form));
   return true;
 }
 

@@ -7,16 +7,22 @@
 
 #include "launcher/portable/path_util.h"
 #include "src/main/cpp/util/portable/owned_string.h"
+#include "src/main/cpp/util/portable/path_windows.h"
 
 namespace wharf::launcher {
 
+using cobalt_util::AbsolutePath;
+using cobalt_util::PathKey;
+
 /// The absolute "\\?\" Windows form of `path`, or the process ends.
-WString AbsolutePathOrExit(const WString& path);
+AbsolutePath AbsolutePathOrExit(const WString& path);
 /// True if `path` names an existing object that is not a directory.
 bool IsExistingFile(const WString& path);
-/// The same for a path already in the form AbsolutePathOrExit gives (or a
-/// network path, asked as it stands).
-bool IsFileAt(const WString& absolute);
+/// The same for a path already in its absolute form.
+bool IsFileAt(const AbsolutePath& absolute);
+/// The same for a network path, asked as it stands (a launcher's own paths
+/// are never network paths; a directory on PATH may be).
+bool IsFileOnShare(const WString& network_path);
 /// True if `path` names an existing directory.
 bool IsExistingDirectory(const WString& path);
 /// As IsExistingFile and IsExistingDirectory, for a path that is only a
@@ -30,9 +36,9 @@ bool RemoveDirectoryAt(const WString& path);
 
 /// The absolute long form of the executable's path, without prefix.
 WString ExecutableLongPath(const WString& path);
-/// Windows form with "\" separators, "." and ".." resolved, ASCII lowercased;
-/// false after ReportUnnormalizedPath.
-bool LowercaseWindowsPath(const WString& path, WString* result);
+/// The key `path` is compared by (its Windows form, "\" separators, "." and
+/// ".." resolved, ASCII lowercased); false after ReportUnnormalizedPath.
+bool LowercaseWindowsPath(const WString& path, PathKey* result);
 /// Reports that `path` has no Windows form, and why (`error`).
 void ReportUnnormalizedPath(const WString& path, const String& error);
 /// Reports why RelativePathFrom failed; nothing for kOk.

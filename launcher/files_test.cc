@@ -65,11 +65,11 @@ TEST(Files, ExecutableLongPath) {
 }
 
 TEST(Files, LowercaseWindowsPath) {
-  WString out;
+  PathKey out;
   ASSERT_TRUE(LowercaseWindowsPath(L"C:\\Foo\\..\\BAR", &out));
-  EXPECT_EQ(out, L"c:\\bar");
+  EXPECT_EQ(out.text(), L"c:\\bar");
   ASSERT_TRUE(LowercaseWindowsPath(L"C:/\u00c4/B", &out));
-  EXPECT_EQ(out, L"c:\\\u00c4\\b");
+  EXPECT_EQ(out.text(), L"c:\\\u00c4\\b");
 }
 
 // What the file helpers print and how they end the process: fatal errors
@@ -98,7 +98,7 @@ TEST(FilesDeathTest, MessagesAndExitStatus) {
        0, "^LAUNCHER ERROR: Failed to get long path for C:/PROGRA~1/x/../App.exe: ERROR: the reason\r?\n$"},
       {"a path that cannot be lowercased",
        [] {
-         WString out;
+         PathKey out;
          std::exit(LowercaseWindowsPath(L"//server/share", &out) ? 0 : 4);
        },
        4, "^LAUNCHER ERROR: Failed to normalize //server/share: network paths are unsupported"},

@@ -30,22 +30,23 @@ WString ReadVariableOrEmpty(const wchar_t* name) {
 
 }  // namespace
 
-WString JavaBinaryLauncher::GetManifestJarDir(const WString& path) const {
+PathKey JavaBinaryLauncher::GetManifestJarDir(const WString& path) const {
   // A file at a drive's root has the root as its directory ("y:\\", not the
   // drive-relative "y:").
   const size_t length = cobalt_util::DirectoryPartLength(path);
   WString dir = length == WString::npos ? WString() : path.substr(0, length);
   if (!cobalt_util::IsAbsolutePathW(path)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
-  WString lowered;
+  PathKey lowered;
   if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError("GetManifestJarDir Failed");
   return lowered;
 }
 
 WString JavaBinaryLauncher::LocateJunctionBase() const {
-  WString base;
-  if (!LowercaseWindowsPath(WithExeSuffix(LauncherPath()) + L".j", &base)) {
+  PathKey key;
+  if (!LowercaseWindowsPath(WithExeSuffix(LauncherPath()) + L".j", &key)) {
     FatalLauncherError("Failed to get normalized junction base directory.");
   }
+  WString base = key.text();
   // The jar's path is passed as a class path, which the JVM splits at ";":
   // the name of ours holds none (a directory the user chose may).
   for (size_t i = cobalt_util::DirectoryPartLength(base) + 1; i < base.size(); ++i) {
@@ -55,7 +56,7 @@ WString JavaBinaryLauncher::LocateJunctionBase() const {
 }
 
 WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class_path) {
-  const WString launcher_dir = GetManifestJarDir(WithoutExeSuffix(LauncherPath()));
+  const PathKey launcher_dir = GetManifestJarDir(WithoutExeSuffix(LauncherPath()));
   const WString base = LocateJunctionBase();
   SweepEndedRuns(base);
 
@@ -81,7 +82,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
   WString jar_dir = run_dir_.path();
   WString final_dir;
   if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
-  WString lowered_dir;
+  PathKey lowered_dir;
   if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) FatalLauncherError("GetManifestJarDir Failed");
   const ClassPathPlan plan = PlanClassPath(entries, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {
@@ -128,7 +129,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   // MANIFEST.
   WString java_runfiles;
   if (!ReadEnvironmentVariable(L"JAVA_RUNFILES", &java_runfiles)) {
-    java_runfiles = UsesRunfilesDirectory() ? RunfilesRoot() : BinaryRunfilesDir();
+    java_runfiles = UsesRunfilesDirectory() ? RunfilesRoot().text() : BinaryRunfilesDir();
   }
   WriteEnvironmentVariable(L"JAVA_RUNFILES", java_runfiles);
 

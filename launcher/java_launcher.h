@@ -28,11 +28,11 @@ class JavaBinaryLauncher : public BinaryLauncherBase {
   /// class-path entries and returns the jar's path; ends the process on
   /// failure (removing what it made).
   WString CreateClasspathJar(const std::vector<WString>& class_path);
-  /// The launcher's junction base directory, lowercased, with no ";" in its
-  /// own name.
+  /// The launcher's junction base directory: its key (lowercased) with any
+  /// ";" in its own name made "_", so no longer the key of another path.
   WString LocateJunctionBase() const;
   /// The lowercased absolute directory of the file at `path`.
-  WString GetManifestJarDir(const WString& path) const;
+  PathKey GetManifestJarDir(const WString& path) const;
 
   JavaWrapperOptions options_;
   RunDirectory run_dir_;

@@ -44,7 +44,7 @@ void LaunchInfoMap::emplace(String key, String value) {
 }
 
 bool LoadLaunchData(const WString& path, LaunchInfoMap* map) {
-  const WString absolute = AbsolutePathOrExit(path);
+  const AbsolutePath absolute = AbsolutePathOrExit(path);
   cobalt_util::ScopedFileHandle file = cobalt_util::OpenForReading(absolute);
   LaunchDataError error;
   if (!file.valid()) {

@@ -55,12 +55,10 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
                                        const WString& launcher_path, int argc,
                                        wchar_t** argv)
     : own_path(launcher_path), info_map(launch_info), symlink_runfiles_enabled(false) {
-  WString manifest;  // absolute, prefixed
+  AbsolutePath manifest;
   // Absolute, as the child is told it: a child that changes directory keeps
   // its runfiles.
-  if (LocateManifestFile(own_path, &manifest)) {
-    manifest_path = Replace(cobalt_util::SkipNamespacePrefix(manifest.c_str()), L'\\', L'/');
-  }
+  if (LocateManifestFile(own_path, &manifest)) manifest_path = Replace(manifest.Display(), L'\\', L'/');
   runfiles_root = GetRunfilesDir(own_path);
   workspace_name = RequireLaunchValue("workspace_name");
   symlink_runfiles_enabled = RequireLaunchValue("symlink_runfiles_enabled") == "1";
@@ -112,7 +110,7 @@ WString BinaryLauncherBase::BinaryRunfilesDir() const {
   return Replace(WithExeSuffix(own_path) + L".runfiles", L'/', L'\\');
 }
 
-bool BinaryLauncherBase::LocateManifestFile(const WString& path, WString* manifest) {
+bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* manifest) {
   // Each candidate's absolute form, made once: it is also what is opened.
   const auto found = [manifest](const WString& candidate) {
     *manifest = AbsolutePathOrExit(candidate);
@@ -125,20 +123,20 @@ bool BinaryLauncherBase::LocateManifestFile(const WString& path, WString* manife
   for (const wchar_t* suffix : {L"/MANIFEST", L"_manifest"}) {
     if (found(runfiles + suffix)) return true;
   }
-  manifest->clear();
+  *manifest = AbsolutePath();
   return false;
 }
 
-WString BinaryLauncherBase::GetRunfilesDir(const WString& path) {
+PathKey BinaryLauncherBase::GetRunfilesDir(const WString& path) {
   WString dir;
   if (!ReadPathVariable(L"RUNFILES_DIR", &dir)) dir = WithExeSuffix(path) + L".runfiles";
   if (!cobalt_util::IsAbsolutePathW(dir)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
-  WString normalized;
+  PathKey normalized;
   if (!LowercaseWindowsPath(dir, &normalized)) FatalLauncherError("GetRunfilesDir Failed");
   return normalized;
 }
 
-void BinaryLauncherBase::LoadRunfileMap(const WString& absolute) {
+void BinaryLauncherBase::LoadRunfileMap(const AbsolutePath& absolute) {
   // Mapped rather than copied: a MANIFEST can be hundreds of megabytes and is
   // read once, front to back.
   if (!manifest_bytes.Open(absolute)) {
@@ -155,7 +153,7 @@ WString BinaryLauncherBase::Rlocation(std::string_view path, bool workspace_qual
   if (cobalt_util::IsAbsolutePath(path)) return cobalt_util::CstringToWstring(path);
   const bool above = path.substr(0, 3) == "../";
   const String lookup = above || workspace_qualified ? String(path.substr(above ? 3 : 0)) : workspace_name + "/" + path;
-  if (runfile_map.empty()) return runfiles_root + L"/" + cobalt_util::CstringToWstring(lookup);
+  if (runfile_map.empty()) return runfiles_root.text() + L"/" + cobalt_util::CstringToWstring(lookup);
   std::string_view real_path;
   size_t line = 0;
   if (!runfile_map.Find(lookup, &real_path, &line)) {
@@ -187,7 +185,7 @@ WString BinaryLauncherBase::Rlocation(const WString& path, bool workspace_qualif
   const bool above = path.compare(0, 3, L"../") == 0;
   const WString lookup = above || workspace_qualified ? path.substr(above ? 3 : 0)
                                                       : cobalt_util::CstringToWstring(workspace_name) + L"/" + path;
-  if (runfile_map.empty()) return runfiles_root + L"/" + lookup;
+  if (runfile_map.empty()) return runfiles_root.text() + L"/" + lookup;
   FatalLauncherError("Rlocation failed on %ls, path doesn't exist in MANIFEST file", lookup.c_str());
 }
 
@@ -195,7 +193,7 @@ void BinaryLauncherBase::ExportRunfilesEnvironment() const {
   // The child sees one way to its runfiles: a parent's variables of the
   // other way would lead a runfiles library elsewhere.
   if (UsesRunfilesDirectory()) {
-    WriteEnvironmentVariable(L"RUNFILES_DIR", runfiles_root);
+    WriteEnvironmentVariable(L"RUNFILES_DIR", runfiles_root.text());
     RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_ONLY");
     RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_FILE");
   } else {

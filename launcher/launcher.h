@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/launch_data_file.h"
+#include "launcher/files.h"
 #include "launcher/portable/command_line.h"
 #include "launcher/portable/runfile_map.h"
 #include "src/main/cpp/util/file_io.h"
@@ -54,7 +55,7 @@ class BinaryLauncherBase {
   /// runfiles): the child is told RUNFILES_DIR.
   bool UsesRunfilesDirectory() const { return symlink_runfiles_enabled || manifest_path.empty(); }
   /// The runfiles directory the launcher joins runfile paths to.
-  const WString& RunfilesRoot() const { return runfiles_root; }
+  const PathKey& RunfilesRoot() const { return runfiles_root; }
   /// The real path of a runfile, given in UTF-8 as the launch data and the
   /// MANIFEST hold it: it becomes wide once, as the path found. The process
   /// ends if the MANIFEST lacks it.
@@ -72,16 +73,16 @@ class BinaryLauncherBase {
  private:
   friend struct BinaryLauncherBaseTesting;
   /// The MANIFEST the candidates lead to first, in its absolute "\\?\" form.
-  static bool LocateManifestFile(const WString& path, WString* manifest);
-  static WString GetRunfilesDir(const WString& path);
+  static bool LocateManifestFile(const WString& path, AbsolutePath* manifest);
+  static PathKey GetRunfilesDir(const WString& path);
   /// Maps and reads the MANIFEST at `absolute`.
-  void LoadRunfileMap(const WString& absolute);
+  void LoadRunfileMap(const AbsolutePath& absolute);
   void ExportRunfilesEnvironment() const;
 
   const WString own_path;
   const LaunchInfoMap& info_map;
   WString manifest_path;
-  WString runfiles_root;
+  PathKey runfiles_root;
   std::vector<WString> launcher_args;
   String workspace_name;  // UTF-8, joined to runfile paths for lookups
   cobalt_util::MappedFile manifest_bytes;  // what runfile_map reads

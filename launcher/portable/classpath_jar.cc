@@ -55,8 +55,9 @@ void Append(String* out, const unsigned char* from, const unsigned char* to) {
 
 }  // namespace
 
-ClassPathEntries ClassPathEntriesOf(const std::vector<WString>& class_path, const WString& launcher_dir,
+ClassPathEntries ClassPathEntriesOf(const std::vector<WString>& class_path, const cobalt_util::PathKey& launcher_key,
                                     const WString& from_run, const cobalt_util::WorkingDirectory& cwd) {
+  const WString& launcher_dir = launcher_key.text();
   ClassPathEntries result;
   for (const WString& path : class_path) {
     ClassPathEntry entry;
@@ -77,7 +78,8 @@ ClassPathEntries ClassPathEntriesOf(const std::vector<WString>& class_path, cons
   return result;
 }
 
-ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WString& jar_dir) {
+ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const cobalt_util::PathKey& jar_key) {
+  const WString& jar_dir = jar_key.text();
   ClassPathPlan plan;
   plan.class_path_text = "Class-Path:";
   for (const ClassPathEntry& e : entries) {

@@ -38,7 +38,7 @@ struct ClassPathEntries {
 /// directory `launcher_dir` (absolute, lowercased), as seen from the run
 /// directory (`from_run` in front). Stops at the first entry with no Windows
 /// form.
-ClassPathEntries ClassPathEntriesOf(const std::vector<WString>& class_path, const WString& launcher_dir,
+ClassPathEntries ClassPathEntriesOf(const std::vector<WString>& class_path, const cobalt_util::PathKey& launcher_dir,
                                     const WString& from_run, const cobalt_util::WorkingDirectory& cwd);
 
 /// A junction to make before the JVM starts: at `name`, leading to `target`.
@@ -68,7 +68,7 @@ struct ClassPathPlan {
 /// it is on another drive; a relative one (relative to the jar's directory
 /// already) is written as it is. Stops at the first entry that has no
 /// relative path or no UTF-8 form.
-ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const WString& jar_dir);
+ClassPathPlan PlanClassPath(const std::vector<ClassPathEntry>& entries, const cobalt_util::PathKey& jar_dir);
 
 /// An entry as a Class-Path URL: unreserved ASCII kept, "\" as "/", all else
 /// percent-encoded UTF-8. False if the entry holds a lone surrogate.

@@ -10,6 +10,8 @@
 namespace wharf::launcher {
 namespace {
 
+cobalt_util::PathKey Key(const WString& windows_form) { return cobalt_util::PathKey::OfWindowsForm(windows_form); }
+
 TEST(ClassPathJar, EncodeClassPathEntry) {
   const struct {
     WString in;
@@ -56,7 +58,7 @@ class FixedDirectory : public cobalt_util::WorkingDirectory {
 TEST(ClassPathJar, EntriesAsTheJarSeesThem) {
   const FixedDirectory cwd;
   const ClassPathEntries e = ClassPathEntriesOf(
-      {L"C:\\Out\\Lib\\A.jar", L"\\rooted\\B.jar", L"C:/x/./y/../z.jar", L"Rel\\C.jar"}, L"c:\\out", L"..\\..\\", cwd);
+      {L"C:\\Out\\Lib\\A.jar", L"\\rooted\\B.jar", L"C:/x/./y/../z.jar", L"Rel\\C.jar"}, Key(L"c:\\out"), L"..\\..\\", cwd);
   EXPECT_EQ(e.error_path, L"");
   ASSERT_EQ(e.entries.size(), 4u);
   const std::vector<WString> paths = {e.entries[0].path, e.entries[1].path, e.entries[2].path, e.entries[3].path};
@@ -68,7 +70,7 @@ TEST(ClassPathJar, EntriesAsTheJarSeesThem) {
   EXPECT_EQ(e.probes, (std::vector<WString>{L"c:\\out\\lib\\a.jar", L"d:\\rooted\\b.jar", L"c:\\x\\z.jar",
                                                  L"c:\\out\\rel\\c.jar"}));
   // The first entry with no Windows form stops it.
-  const ClassPathEntries bad = ClassPathEntriesOf({L"a.jar", L"/usr/x.jar", L"//s/h/y.jar"}, L"c:\\out", L"", cwd);
+  const ClassPathEntries bad = ClassPathEntriesOf({L"a.jar", L"/usr/x.jar", L"//s/h/y.jar"}, Key(L"c:\\out"), L"", cwd);
   EXPECT_EQ(bad.error_path, L"/usr/x.jar");
   EXPECT_EQ(bad.error, "Unix-style paths are unsupported");
   EXPECT_EQ(bad.entries.size(), 1u);
@@ -117,7 +119,7 @@ TEST(ClassPathJar, PlanTable) {
       {{}, L"c:\\out", "Class-Path:", {}},
   };
   for (const auto& c : cases) {
-    const ClassPathPlan plan = PlanClassPath(c.entries, c.jar_dir);
+    const ClassPathPlan plan = PlanClassPath(c.entries, Key(c.jar_dir));
     EXPECT_EQ(plan.error, ClassPathPlanError::kNone);
     EXPECT_EQ(plan.class_path_text, c.text);
     EXPECT_EQ(plan.junctions, c.junctions) << c.text;
@@ -127,14 +129,14 @@ TEST(ClassPathJar, PlanTable) {
 TEST(ClassPathJar, PlanStopsAtTheFirstEntryItCannotWrite) {
   const WString lone(1, static_cast<wchar_t>(0xD800));
   const ClassPathPlan surrogate =
-      PlanClassPath({File(L"c:\\out\\a.jar"), File(L"x" + lone + L".jar"), File(L"d:\\z\\b.jar")}, L"c:\\out");
+      PlanClassPath({File(L"c:\\out\\a.jar"), File(L"x" + lone + L".jar"), File(L"d:\\z\\b.jar")}, Key(L"c:\\out"));
   EXPECT_EQ(surrogate.error, ClassPathPlanError::kLoneSurrogate);
   EXPECT_EQ(surrogate.error_path, L"x" + lone + L".jar");
   EXPECT_TRUE(surrogate.junctions.empty());  // none for the entries after it
 
   // A jar directory that is not absolute (never the launcher's): no relative
   // path leads from it to an absolute entry.
-  const ClassPathPlan mixed = PlanClassPath({File(L"c:\\out\\a.jar")}, L"cwd");
+  const ClassPathPlan mixed = PlanClassPath({File(L"c:\\out\\a.jar")}, Key(L"cwd"));
   EXPECT_EQ(mixed.error, ClassPathPlanError::kRelativePath);
   EXPECT_EQ(mixed.relative_result, RelativePathResult::kMixed);
   EXPECT_EQ(mixed.error_path, L"c:\\out\\a.jar");

@@ -25,7 +25,7 @@ class SystemWorkingDirectory : public WorkingDirectory {
 
 // Whether `path` names a directory; a path with no Windows form names none.
 bool IsDirectoryAlone(const WString& path) {
-  WString absolute;
+  AbsolutePath absolute;
   String error;
   if (!MakeAbsoluteWindowsPath(path, &absolute, &error)) return false;
   const DWORD attrs = ::GetFileAttributesW(absolute.c_str());
@@ -75,12 +75,11 @@ bool AsWindowsPath(const WString& path, WString* result, String* error) {
   return AsWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
-bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
-                             String* error) {
+bool MakeAbsoluteWindowsPath(const WString& path, AbsolutePath* result, String* error) {
   return MakeAbsoluteWindowsPath(path, ProcessWorkingDirectory(), result, error);
 }
 
-bool FinalPathW(ZWStringView path, WString* final_path) {
+bool FinalPathW(const AbsolutePath& path, WString* final_path) {
   ScopedFileHandle handle(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   WString result;
@@ -102,15 +101,16 @@ bool FinalPathW(ZWStringView path, WString* final_path) {
   return true;
 }
 
-bool MakeNewDirectoryW(ZWStringView path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
+bool MakeNewDirectoryW(const AbsolutePath& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
 bool MakeDirectoriesW(const WString& path) {
   if (path.empty()) return false;
-  WString abs;
+  AbsolutePath absolute;
   String error;
-  if (!MakeAbsoluteWindowsPath(path, &abs, &error)) {
+  if (!MakeAbsoluteWindowsPath(path, &absolute, &error)) {
     FailOnPath("MakeDirectoriesW", path, "): ", error);
   }
+  const WString& abs = absolute.text();
   if (IsRootPathW(abs)) return true;
   {
     ScopedFileHandle handle(::CreateFileW(

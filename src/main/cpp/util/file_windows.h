@@ -21,21 +21,20 @@ const WorkingDirectory& ProcessWorkingDirectory();
 /// AsWindowsPath against the process's current directory.
 bool AsWindowsPath(const WString& path, WString* result, String* error);
 /// MakeAbsoluteWindowsPath against the process's current directory.
-bool MakeAbsoluteWindowsPath(const WString& path, WString* result,
-                             String* error);
+bool MakeAbsoluteWindowsPath(const WString& path, AbsolutePath* result, String* error);
 
-/// The final path of the existing file or directory at `path` (absolute):
+/// The final path of the existing file or directory at `path`:
 /// every link on the way resolved, as GetFinalPathNameByHandleW gives it,
 /// without a namespace prefix ("c:\x", "\\server\share\x"). False, with
 /// GetLastError() set, if it cannot be had.
-bool FinalPathW(ZWStringView path, WString* final_path);
+bool FinalPathW(const AbsolutePath& path, WString* final_path);
 
 /// Creates the directory and its missing parents; true if it exists after.
 /// A path with no Windows form ends the process with status 36.
 bool MakeDirectoriesW(const WString& path);
 
-/// Creates the directory at `path` (absolute), which must not exist yet.
-bool MakeNewDirectoryW(ZWStringView path);
+/// Creates the directory at `path`, which must not exist yet.
+bool MakeNewDirectoryW(const AbsolutePath& path);
 
 /// One entry of a directory listing.
 struct DirectoryEntryW {

@@ -43,10 +43,10 @@ TEST_F(CurrentDirectoryTest, LowercaseAndLongerThanMaxPath) {
   }
   if (!SetCurrentDirectoryW(deep.c_str())) GTEST_SKIP() << "no long current directory here";
   EXPECT_EQ(CurrentDirectoryW(), Lower(deep.substr(4)));
-  WString abs;
+  AbsolutePath abs;
   String error;
   ASSERT_TRUE(MakeAbsoluteWindowsPath(L"x\\..\\y", &abs, &error));
-  EXPECT_EQ(abs, L"\\\\?\\" + Lower(deep.substr(4)) + L"\\y");
+  EXPECT_EQ(abs.text(), L"\\\\?\\" + Lower(deep.substr(4)) + L"\\y");
 }
 
 DWORD WINAPI DeniedCurrentDirectory(DWORD, LPWSTR) {

@@ -230,7 +230,8 @@ bool AsWindowsPath(const WString& input, const WorkingDirectory& cwd,
 }
 
 bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd,
-                             WString* result, String* error) {
+                             AbsolutePath* absolute, String* error) {
+  WString* const result = &absolute->text_;
   if (path.empty()) {
     result->clear();
     return true;

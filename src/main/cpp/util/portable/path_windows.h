@@ -59,12 +59,56 @@ WString LowercaseAscii(WString path);
 /// The lowercase drive letter of a current directory.
 char DriveLetterOf(const WString& current_directory);
 
+/// A path in the form the file calls take: absolute, simplified, with
+/// backslashes and the "\\?\" prefix, so that no length limit applies (or
+/// "NUL" for the null device, or empty for an empty path). Only
+/// MakeAbsoluteWindowsPath makes one: a function that takes this type needs
+/// that form, and cannot be handed another.
+class AbsolutePath {
+ public:
+  AbsolutePath() = default;
+  const WString& text() const noexcept { return text_; }
+  /// For the system (a NUL-ended view converts from this).
+  const wchar_t* c_str() const noexcept { return text_.c_str(); }
+  size_t size() const noexcept { return text_.size(); }
+  bool empty() const noexcept { return text_.empty(); }
+  /// What people and children are shown: the path without its prefix (a
+  /// network path keeps it whole).
+  const wchar_t* Display() const noexcept { return SkipNamespacePrefix(text_.c_str()); }
+
+ private:
+  friend bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd, AbsolutePath* result,
+                                      String* error);
+  WString text_;
+};
+
+/// A path as paths are compared: its Windows form (AsWindowsPath), every
+/// code unit through AsciiLowercase. It names the same file, so the system
+/// takes it too; made once by the code that compares.
+class PathKey {
+ public:
+  PathKey() = default;
+  /// The key of a path already in its Windows form.
+  static PathKey OfWindowsForm(WString windows_form) {
+    PathKey key;
+    key.text_ = LowercaseAscii(std::move(windows_form));
+    return key;
+  }
+  const WString& text() const noexcept { return text_; }
+  const wchar_t* c_str() const noexcept { return text_.c_str(); }
+  size_t size() const noexcept { return text_.size(); }
+  bool empty() const noexcept { return text_.empty(); }
+
+ private:
+  WString text_;
+};
+
 /// Windows form of `path` (still relative if it was); false with `error`.
 bool AsWindowsPath(const WString& path, const WorkingDirectory& cwd,
                    WString* result, String* error);
-/// Absolute, simplified, "\\?\"-prefixed form; false with `error`.
+/// The absolute form of `path`; false with `error`.
 bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd,
-                             WString* result, String* error);
+                             AbsolutePath* result, String* error);
 
 }  // namespace cobalt_util
 

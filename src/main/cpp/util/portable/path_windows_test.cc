@@ -219,12 +219,12 @@ TEST(PathWindows, MakeAbsolute) {
       {L"\u00e9:\\..\\..\\tools", L"\\\\?\\c:\\tools"},
   };
   for (const auto& c : cases) {
-    WString out;
+    AbsolutePath out;
     String error;
     EXPECT_TRUE(MakeAbsoluteWindowsPath(c.in, cwd, &out, &error)) << c.in;
-    EXPECT_EQ(out, c.out) << c.in;
+    EXPECT_EQ(out.text(), c.out) << c.in;
   }
-  WString out;
+  AbsolutePath out;
   String error;
   EXPECT_FALSE(MakeAbsoluteWindowsPath(L"/usr/bin/bash", cwd, &out, &error));
   EXPECT_EQ(error, "Unix-style paths are unsupported");
@@ -232,10 +232,12 @@ TEST(PathWindows, MakeAbsolute) {
 
 TEST(PathWindows, TheCurrentDirectoryIsAskedOnlyWhenNeeded) {
   const FixedDirectory cwd(L"d:\\w");
-  WString out;
+  AbsolutePath absolute;
   String error;
-  MakeAbsoluteWindowsPath(L"c:\\abs", cwd, &out, &error);
+  MakeAbsoluteWindowsPath(L"c:\\abs", cwd, &absolute, &error);
   EXPECT_EQ(cwd.calls, 0);
+  EXPECT_EQ(std::wstring_view(absolute.Display()), L"c:\\abs");  // shown without its prefix
+  WString out;
   AsWindowsPath(L"\\rooted", cwd, &out, &error);
   EXPECT_EQ(out, L"d:\\rooted");
   EXPECT_EQ(DriveLetterOf(L"\\\\?\\X:\\dir"), 'x');
