@@ -142,7 +142,7 @@ void CheckManifest(const uint8_t* data, size_t size) {
     size_t end = bytes.find('\n', start);
     const bool has_lf = end != String::npos;
     if (!has_lf) end = bytes.size();
-    String line = bytes.substr(start, end - start);
+    String line = String(bytes.substr(start, end - start));
     if (has_lf && !line.empty() && line.back() == '\r') line.pop_back();
     const size_t space = line.find(' ');
     if (line.empty() || space == String::npos || line.find('\0') != String::npos) {
@@ -151,9 +151,9 @@ void CheckManifest(const uint8_t* data, size_t size) {
     }
     const size_t separator = space == 0 ? line.find(' ', 1) : String::npos;
     if (separator != String::npos) {
-      first.emplace(Unescaped(line.substr(1, separator - 1), "snb"),
-                    std::make_pair(Unescaped(line.substr(separator + 1), "nb"), line));
-      defined[line] = OnlyEscapes(line.substr(1, separator - 1), "snb") && OnlyEscapes(line.substr(separator + 1), "nb");
+      first.emplace(Unescaped(String(line.substr(1, separator - 1)), "snb"),
+                    std::make_pair(Unescaped(String(line.substr(separator + 1)), "nb"), line));
+      defined[line] = OnlyEscapes(String(line.substr(1, separator - 1)), "snb") && OnlyEscapes(String(line.substr(separator + 1)), "nb");
     } else {
       first.emplace(line.substr(0, space), std::make_pair(line.substr(space + 1), line));
     }
@@ -208,7 +208,7 @@ void CheckPaths(const uint8_t* data, size_t size) {
   if (result.empty() || result == L"NUL" || cobalt_util::HasNamespacePrefix(path)) return;
   if (path.find(L'\0') != WString::npos) return;
   Require(result.compare(0, 4, L"\\\\?\\") == 0, "an absolute path has the prefix");
-  const WString rest = result.substr(4);
+  const WString rest = WString(result.substr(4));
   Require(rest.find(L"\\\\") == WString::npos, "no doubled separator");
   for (const WString& segment : SplitAt(rest, L'\\')) {
     Require(segment != L"." && segment != L"..", "no dot segments");
@@ -232,8 +232,8 @@ WString CleanPathOf(const String& bytes) {
 void CheckRelativePath(const uint8_t* data, size_t size) {
   const WString input = WideOf(data, size);
   const size_t cut = input.find(L'\n');
-  const WString path = input.substr(0, cut);
-  const WString base = cut == WString::npos ? path : input.substr(cut + 1);
+  const WString path = WString(input.substr(0, cut));
+  const WString base = cut == WString::npos ? path : WString(input.substr(cut + 1));
   WString result;
   const launcher::RelativePathResult r = launcher::RelativePathFrom(path, base, &result);
   if (path == base && r == launcher::RelativePathResult::kOk) Require(result.empty(), "a path from itself is empty");
@@ -241,8 +241,8 @@ void CheckRelativePath(const uint8_t* data, size_t size) {
   // For clean paths on one drive, the relative path leads from base to path.
   const String bytes(reinterpret_cast<const char*>(data), size);
   const size_t half = bytes.find('\n');
-  const WString to = CleanPathOf(bytes.substr(0, half));
-  const WString from = CleanPathOf(half == String::npos ? String() : bytes.substr(half + 1));
+  const WString to = CleanPathOf(String(bytes.substr(0, half)));
+  const WString from = CleanPathOf(half == String::npos ? String() : String(bytes.substr(half + 1)));
   Require(launcher::RelativePathFrom(to, from, &result) == launcher::RelativePathResult::kOk,
           "one drive: a relative path exists");
   const WString joined = result.empty() ? from : from + (from.back() == L'\\' ? L"" : L"\\") + result;
@@ -350,7 +350,7 @@ void CheckClassPath(const uint8_t* data, size_t size) {
     std::vector<String> urls;
     for (size_t at = text.find(' '); at != String::npos;) {
       const size_t next = text.find(' ', at + 1);
-      urls.push_back(text.substr(at + 1, next == String::npos ? String::npos : next - at - 1));
+      urls.push_back(String(text.substr(at + 1, next == String::npos ? String::npos : next - at - 1)));
       at = next;
     }
     Require(urls.size() == entries.size(), "one URL an entry");
@@ -373,7 +373,7 @@ void CheckClassPath(const uint8_t* data, size_t size) {
   while (start < manifest.size()) {
     const size_t end = manifest.find("\r\n", start);
     Require(end != String::npos, "every line ends with CR LF");
-    const String line = manifest.substr(start, end - start);
+    const String line = String(manifest.substr(start, end - start));
     Require(!line.empty() && line.size() <= 72, "lines of 1 to 72 bytes");
     joined += start == 23 ? line : line.substr(1);
     if (start != 23) Require(line[0] == ' ', "continuation lines start with a space");

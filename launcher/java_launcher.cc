@@ -34,7 +34,7 @@ PathKey JavaBinaryLauncher::GetManifestJarDir(const WString& path) const {
   // A file at a drive's root has the root as its directory ("y:\\", not the
   // drive-relative "y:").
   const size_t length = cobalt_util::DirectoryPartLength(path);
-  WString dir = length == WString::npos ? WString() : path.substr(0, length);
+  WString dir = length == WString::npos ? WString() : WString(path.substr(0, length));
   if (!cobalt_util::IsAbsolutePathW(path)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
   PathKey lowered;
   if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError("GetManifestJarDir Failed");

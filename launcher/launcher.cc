@@ -183,7 +183,7 @@ WString BinaryLauncherBase::Rlocation(const WString& path, bool workspace_qualif
   // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
   if (cobalt_util::IsAbsolutePathW(path)) return path;
   const bool above = path.compare(0, 3, L"../") == 0;
-  const WString lookup = above || workspace_qualified ? path.substr(above ? 3 : 0)
+  const WString lookup = above || workspace_qualified ? WString(path.substr(above ? 3 : 0))
                                                       : cobalt_util::CstringToWstring(workspace_name) + L"/" + path;
   if (runfile_map.empty()) return runfiles_root.text() + L"/" + lookup;
   FatalLauncherError("Rlocation failed on %ls, path doesn't exist in MANIFEST file", lookup.c_str());

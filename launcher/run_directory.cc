@@ -127,7 +127,7 @@ void SweepEndedRuns(const WString& base) {
       if (cobalt_util::EndsWith(path, kRunLockSuffix)) {
         // A lock can be deleted only once its run has ended; its directory,
         // if any, is then removed with it.
-        const WString dir = path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix));
+        const WString dir(path.substr(0, path.size() - std::char_traits<wchar_t>::length(kRunLockSuffix)));
         if (DeleteFileAt(path) && IsExistingDirectory(dir)) RemoveTree(dir, Owner::kShared);
       } else {
         RemoveEntry(path, Owner::kShared);  // a junction of the layout without run directories, or a stray file

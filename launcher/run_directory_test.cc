@@ -40,7 +40,7 @@ TEST(RunDirectory, MadeWithItsLockAndGoneWithItAfterAReset) {
       ASSERT_TRUE(run.Make(base));
       dir = run.path();
       EXPECT_EQ(dir.rfind(base + L"\\", 0), 0u);
-      const WString name = dir.substr(base.size() + 1);
+      const WString name(dir.substr(base.size() + 1));
       EXPECT_EQ(ListDirectory(base), (std::vector<std::wstring>{name.c_str(), (name + L".lock").c_str()}));
       testing::WriteFileBytes(dir + L"\\classpath.jar", "PK");
       CreateDirectoryW((dir + L"\\0").c_str(), nullptr);  // a junction as Wine leaves it half made

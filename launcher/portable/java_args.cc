@@ -8,11 +8,9 @@ bool MatchFlagPrefix(const WString& argument, std::wstring_view prefix, WString*
   if (argument.size() < prefix.size() || argument.compare(0, prefix.size(), prefix) != 0) {
     return false;
   }
-  WString rest = argument.substr(prefix.size());
-  if (rest.size() >= 2 && rest.front() == L'"' && rest.back() == L'"') {
-    rest = rest.substr(1, rest.size() - 2);
-  }
-  *value = std::move(rest);
+  std::wstring_view rest = argument.substr(prefix.size());
+  if (rest.size() >= 2 && rest.front() == L'"' && rest.back() == L'"') rest = rest.substr(1, rest.size() - 2);
+  *value = rest;
   return true;
 }
 

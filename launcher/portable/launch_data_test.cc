@@ -228,9 +228,9 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
     String block;
     LaunchDataError::Kind kind;
   } cases[] = {
-      {FakePe(512, 0, 0) + data, true, data.substr(0, 8), LaunchDataError::kNone},
-      {signed_file, true, data.substr(0, 8), LaunchDataError::kNone},
-      {FakePe(512, table, 24, /*pe32=*/true) + data + certificate, true, data.substr(0, 8), LaunchDataError::kNone},
+      {FakePe(512, 0, 0) + data, true, String(data.substr(0, 8)), LaunchDataError::kNone},
+      {signed_file, true, String(data.substr(0, 8)), LaunchDataError::kNone},
+      {FakePe(512, table, 24, /*pe32=*/true) + data + certificate, true, String(data.substr(0, 8)), LaunchDataError::kNone},
       // Data appended after signing: its trailer is last again.
       {signed_file + "b=2" + SizeTrailer(3), true, "b=2", LaunchDataError::kNone},
       {FakePe(512, table, 4096) + data, false, "", LaunchDataError::kCertificateOutside},
@@ -242,8 +242,8 @@ TEST(ReadLaunchBlock, SignedImagesKeepTheTrailerBeforeTheCertificateTable) {
       {FakePe(512, 504, 8), false, "", LaunchDataError::kNoData},
       {FakePe(512, 500, 12).replace(492, 8, SizeTrailer(600)), false, "", LaunchDataError::kSizeTooLarge},
       // A security entry only in an image that has one.
-      {With32(signed_file, kOptionalHeaderSize, 112 + 5 * 8), true, data.substr(0, 8), LaunchDataError::kNone},
-      {With32(signed_file, kDirectoryCount, 5), true, data.substr(0, 8), LaunchDataError::kNone},
+      {With32(signed_file, kOptionalHeaderSize, 112 + 5 * 8), true, String(data.substr(0, 8)), LaunchDataError::kNone},
+      {With32(signed_file, kDirectoryCount, 5), true, String(data.substr(0, 8)), LaunchDataError::kNone},
       {With32(signed_file, kOptionalHeaderSize, 112 + 5 * 8 - 1), false, "", kUnsigned},
       {With32(signed_file, kDirectoryCount, 4), false, "", kUnsigned},
       {With32(signed_file, kOptionalHeader, 0x107), false, "", kUnsigned},

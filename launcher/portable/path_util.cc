@@ -7,12 +7,12 @@
 namespace wharf::launcher {
 
 WString LastComponentOf(const WString& path) {
-  return path.substr(path.find_last_of(L"/\\") + 1);  // npos + 1: the whole path
+  return WString(path.substr(path.find_last_of(L"/\\") + 1));  // npos + 1: the whole path
 }
 
 WString ParentPathOf(const WString& path) {
   const size_t length = cobalt_util::DirectoryPartLength(path);
-  return length == WString::npos ? path : path.substr(0, length);
+  return length == WString::npos ? path : WString(path.substr(0, length));
 }
 
 bool HasExeSuffix(const WString& path) {
@@ -29,7 +29,7 @@ WString WithExeSuffix(const WString& path) {
 }
 
 WString WithoutExeSuffix(const WString& path) {
-  return HasExeSuffix(path) ? path.substr(0, path.size() - 4) : path;
+  return HasExeSuffix(path) ? WString(path.substr(0, path.size() - 4)) : path;
 }
 
 std::vector<WString> PathSearchCandidates(const WString& path_value, const WString& file_name) {

@@ -123,7 +123,7 @@ bool MakeDirectoriesW(const WString& path) {
       return true;
     }
   }
-  const WString parent = abs.substr(0, ParentLength(abs));
+  const WString parent(abs.substr(0, ParentLength(abs)));
   if (parent.empty()) {
     FailOnPath("MakeDirectoriesW", abs, ") could not find dirname: ", LastErrorText());
   }

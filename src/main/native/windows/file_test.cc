@@ -140,7 +140,7 @@ TEST(CreateJunction, TargetLengthLimit) {
 
   // 4089 characters pass the check and reach the system.
   error.clear();
-  const int result = CreateJunction(WString(tmp.path() + L"\\j"), too_long.substr(0, 4089), &error);
+  const int result = CreateJunction(WString(tmp.path() + L"\\j"), WString(too_long.substr(0, 4089)), &error);
   EXPECT_NE(result, JUNCTION_TARGET_TOO_LONG);
   EXPECT_EQ(error.find(L"target path is too long"), WString::npos);
 }

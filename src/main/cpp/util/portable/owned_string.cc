@@ -140,10 +140,9 @@ void BasicString<Char>::Grow(size_t n) {
 }
 
 template <typename Char>
-BasicString<Char> BasicString<Char>::substr(size_t pos, size_t n) const {
+typename BasicString<Char>::View BasicString<Char>::substr(size_t pos, size_t n) const {
   CheckPosition(size_, pos);
-  const View part = AsView().substr(pos, n);
-  return BasicString(part.data(), part.size());
+  return AsView().substr(pos, n);
 }
 
 template <typename Char>

@@ -73,8 +73,10 @@ class BasicString {
   const_iterator end() const noexcept { return data_ + size_; }
   operator View() const noexcept { return View(data_, size_); }
 
-  /// The characters from `pos` (at most the size), at most `n` of them.
-  BasicString substr(size_t pos = 0, size_t n = npos) const;
+  /// The characters from `pos` (at most the size), at most `n` of them: a
+  /// view into this string, valid while it is unchanged (a copy is made by
+  /// constructing a string from it).
+  View substr(size_t pos = 0, size_t n = npos) const;
   int compare(View other) const noexcept { return AsView().compare(other); }
   int compare(size_t pos, size_t n, View other) const;
 

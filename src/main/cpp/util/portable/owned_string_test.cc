@@ -81,7 +81,7 @@ TEST(WString, SearchesAndSubstringsAgreeWithTheStandardString) {
       }
       if (pos > standard.size()) continue;
       for (size_t n : {size_t{0}, size_t{2}, WString::npos}) {
-        EXPECT_EQ(Std(ours.substr(pos, n)), standard.substr(pos, n)) << text << " " << pos << " " << n;
+        EXPECT_EQ(std::wstring(ours.substr(pos, n)), standard.substr(pos, n)) << text << " " << pos << " " << n;
         EXPECT_EQ(ours.compare(pos, n, L"a") < 0, standard.compare(pos, n, L"a") < 0) << text;
         EXPECT_EQ(ours.compare(pos, n, L"a") == 0, standard.compare(pos, n, L"a") == 0) << text;
       }

@@ -174,14 +174,14 @@ size_t DirectoryPartLength(const WString& path) {
   // A root keeps its separator: "c:" alone means the current directory of
   // drive C, and "" no directory at all.
   const bool drive_root = k == 2 && path[1] == L':';
-  const bool prefixed_root = k == 6 && IsRootPathW(path.substr(0, 7));
+  const bool prefixed_root = k == 6 && IsRootPathW(WString(path.substr(0, 7)));
   return k == 0 || drive_root || prefixed_root ? k + 1 : k;
 }
 
 std::pair<WString, WString> SplitDirAndBaseW(const WString& path) {
   const size_t length = DirectoryPartLength(path);
   if (length == WString::npos) return {WString(), path};
-  return {path.substr(0, length), path.substr(path.find_last_of(L"/\\") + 1)};
+  return {WString(path.substr(0, length)), WString(path.substr(path.find_last_of(L"/\\") + 1))};
 }
 
 WString LowercaseAscii(WString path) {
