@@ -14,7 +14,7 @@ namespace {
 
 // Each launcher is copied once per target: its size is paid thousands of
 // times. Every launcher, console or windowed, of either machine stays within
-// 68 KiB (today 65 and 62 KiB, the windowed ones 66 and 63), so that what
+// 68 KiB (today 66.5 and 63 KiB, the windowed ones 67.5 and 64.5), so that what
 // makes one larger is a decision. The application manifest took the x86-64
 // launchers past 64 KiB: its resource fills a second 512-byte block.
 constexpr size_t kMaxLauncher = 68 * 1024;
