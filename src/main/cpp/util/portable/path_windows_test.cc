@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "src/main/cpp/util/portable/owned_string.h"
 #include "src/main/cpp/util/portable/owned_string_testing.h"
+#include "src/main/cpp/util/portable/utf8.h"
 
 namespace cobalt_util {
 namespace {
@@ -89,6 +90,8 @@ TEST(PathWindows, AbsoluteAndRoot) {
   for (const auto& c : cases) {
     EXPECT_EQ(IsAbsolutePathW(c.path), c.absolute) << c.path;
     EXPECT_EQ(IsRootPathW(c.path), c.root) << c.path;
+    // The launch data's UTF-8 form answers alike (a letter of two bytes is no drive).
+    EXPECT_EQ(IsAbsolutePath(std::string_view(WideToUtf8(c.path))), c.absolute) << c.path;
   }
 }
 
