@@ -1,7 +1,7 @@
 // The floor for loading a MANIFEST on one core: map it, one SSE2 pass that
 // finds every line's end, its first space and any NUL, hash every runfile
 // path with the launcher's keyed hash, and index them all. Nothing else: no
-// messages, no canonical forms, no checks beyond those.
+// messages, no escaped lines' unescaped forms, no checks beyond those.
 //   manifest_floor FILE
 #include <windows.h>
 
