@@ -14,7 +14,9 @@ finds each runfile where the launcher would:
 Standard library only; Python 3.8 and later.
 """
 
+import itertools
 import os
+import stat
 
 __all__ = ["Runfiles", "RunfilesError", "from_environment", "from_manifest", "from_directory"]
 
@@ -23,17 +25,28 @@ _VARIABLES = ("RUNFILES_MANIFEST_FILE", "RUNFILES_MANIFEST_ONLY", "RUNFILES_DIR"
 
 
 class RunfilesError(ValueError):
-    """A MANIFEST the launcher would refuse, or a line of it that it would
-    refuse to use."""
+    """Runfiles the launcher would refuse: a MANIFEST it refuses to load, a
+    line of it that it refuses to use, or a variable naming a path it cannot
+    use (a network path)."""
+
+
+def _is_separator(c):
+    return c in ("/", "\\")
 
 
 def _variable(environ, name):
-    # Empty counts as unset, and a "\\?\" prefix is dropped (a prefixed
-    # network path keeps it), as the launcher reads its path variables.
+    # As the launcher reads its path variables: empty counts as unset, a
+    # namespace prefix ("\\?\", "\\.\", "\??\") is dropped, and a network
+    # path, prefixed or not, is refused. A relative value is made absolute,
+    # as the launcher passes it on.
     value = environ.get(name, "")
-    if value.startswith("\\\\?\\") and value[4:8].upper() != "UNC\\":
+    if value[:4] in ("\\\\?\\", "\\\\.\\", "\\??\\"):
+        if value[4:7].upper() == "UNC" and _is_separator(value[7:8]):
+            raise RunfilesError("%s names a network path, which the launcher does not use: %s" % (name, value))
         value = value[4:]
-    return value
+    if len(value) >= 2 and _is_separator(value[0]) and _is_separator(value[1]) and "\\" in value[:2]:
+        raise RunfilesError("%s names a network path, which the launcher does not use: %s" % (name, value))
+    return os.path.abspath(value) if value else ""
 
 
 def _is_absolute(path):
@@ -48,32 +61,57 @@ def _is_absolute(path):
 def _unescape(text, runfile_path):
     # "\s" (a space; in a runfile path only), "\n" (a line feed), "\b" (a
     # backslash); any other backslash stands for itself here and makes the
-    # line unusable (see _escapes_defined).
-    out = bytearray()
-    i = 0
-    while i < len(text):
-        c = text[i:i + 1]
-        nxt = text[i + 1:i + 2]
-        if c == b"\\" and (nxt in (b"n", b"b") or (nxt == b"s" and runfile_path)):
-            out += {b"n": b"\n", b"b": b"\\", b"s": b" "}[nxt]
-            i += 2
-        else:
-            out += c
-            i += 1
-    return bytes(out)
+    # line unusable (see _escapes_defined). Every defined escape's backslash
+    # is followed by a letter, so one pass per escape, "\b" last, reads each
+    # once; an undefined backslash is left for _escapes_defined to refuse.
+    if not _escapes_defined(text, runfile_path):
+        out = bytearray()
+        i = 0
+        while i < len(text):
+            nxt = text[i + 1:i + 2]
+            if text[i:i + 1] == b"\\" and (nxt in (b"n", b"b") or (nxt == b"s" and runfile_path)):
+                out += {b"n": b"\n", b"b": b"\\", b"s": b" "}[nxt]
+                i += 2
+            else:
+                out += text[i:i + 1]
+                i += 1
+        return bytes(out)
+    if runfile_path:
+        text = text.replace(b"\\s", b" ")
+    return text.replace(b"\\n", b"\n").replace(b"\\b", b"\\")
 
 
 def _escapes_defined(text, runfile_path):
-    i = 0
-    while i < len(text):
-        if text[i:i + 1] == b"\\":
-            nxt = text[i + 1:i + 2]
-            if nxt not in (b"n", b"b") and not (nxt == b"s" and runfile_path):
-                return False
-            i += 2
-        else:
-            i += 1
-    return True
+    # Each escape holds one backslash, and escapes cannot overlap (a letter
+    # follows each backslash): every backslash begins one when the counts
+    # agree.
+    pairs = text.count(b"\\n") + text.count(b"\\b") + (text.count(b"\\s") if runfile_path else 0)
+    return text.count(b"\\") == pairs
+
+
+def _lines(data):
+    """The lines of a MANIFEST's bytes, as the launcher reads them: a UTF-8
+    byte-order mark at the start skipped, CR LF or LF line ends."""
+    if data.startswith(_BOM):
+        data = data[3:]
+    if not data:
+        return []
+    if b"\r" in data and b"\r\n" in data:
+        data = data.replace(b"\r\n", b"\n")  # text mode: a CR before a LF is not the line's
+    lines = data.split(b"\n")
+    if not lines[-1]:
+        lines.pop()  # the file's last line end
+    return lines
+
+
+def _numbers_of_lines_starting_with(lines, prefix):
+    # In file order, without a loop of Python's own over the lines.
+    return itertools.compress(itertools.count(1), map(bytes.startswith, lines, itertools.repeat(prefix)))
+
+
+def _shown(line):
+    # A line in a message, as the launcher shows it: up to a NUL byte.
+    return line.split(b"\0", 1)[0].decode("utf-8", "replace")
 
 
 class _Manifest:
@@ -81,83 +119,150 @@ class _Manifest:
 
     def __init__(self, path):
         self.path = path
-        with open(path, "rb") as f:
-            data = f.read()
-        if data.startswith(_BOM):
-            data = data[3:]
-        self.lines = {}  # runfile path -> (line number, line, real path bytes, escaped)
-        lines = data.split(b"\n")
-        if lines and lines[-1] == b"":
-            lines.pop()  # the file's last line end
-        last = len(lines) - 1
+        data = self._read()
+        if b"\0" in data:
+            self._refuse(_lines(data))
+        lines = _lines(data)
+        del data
+        self.empty = not lines
+        # The first line of a path wins: built from the last line up. A line
+        # with no space gives one piece, which dict() refuses.
+        try:
+            self.values = dict(map(bytes.split, reversed(lines), itertools.repeat(b" "), itertools.repeat(1)))
+        except ValueError:
+            self._refuse(lines)
+        # Lines that start with a space (escaped ones, and the empty runfile
+        # path's) were all read as the empty runfile path's: read them again.
+        self.escaped = {}  # runfile path -> line number, for the lookup's check
+        if b"" in self.values:
+            del self.values[b""]
+            self._starting_with_space(lines)
+
+    def _read(self):
+        try:
+            mode = os.stat(self.path).st_mode
+        except OSError as e:
+            raise RunfilesError("Couldn't open MANIFEST file: %s (%s)" % (self.path, e.strerror)) from e
+        if not stat.S_ISREG(mode):
+            raise RunfilesError("Couldn't open MANIFEST file: %s (not a regular file)" % self.path)
+        try:
+            with open(self.path, "rb") as f:
+                return f.read()
+        except OSError as e:
+            raise RunfilesError("Couldn't open MANIFEST file: %s (%s)" % (self.path, e.strerror)) from e
+
+    def _refuse(self, lines):
         for number, line in enumerate(lines, 1):
-            ended = number - 1 < last or data.endswith(b"\n")
-            if ended and line.endswith(b"\r"):
-                line = line[:-1]  # text mode: CR LF
-            space = line.find(b" ")
-            if not line or space < 0 or b"\0" in line:
-                raise RunfilesError("Wrong MANIFEST format at line: %s" % line.decode("utf-8", "replace"))
-            separator = line.find(b" ", 1) if space == 0 else -1
-            if separator >= 0:  # an escaped line: its first space marks it
+            if b" " not in line or b"\0" in line:
+                raise RunfilesError(_format_error(self.path, number, line))
+        raise AssertionError("no malformed line")
+
+    def _starting_with_space(self, lines):
+        first = {}  # runfile path -> (line number, real path, escaped), the first line of each
+        for number in _numbers_of_lines_starting_with(lines, b" "):
+            line = lines[number - 1]
+            separator = line.find(b" ", 1)
+            if separator > 0:
                 key = _unescape(line[1:separator], True)
-                value = _unescape(line[separator + 1:], False)
-            else:
-                key, value = line[:space], line[space + 1:]
-            # A runfile path that is not UTF-8 is known by its replaced form.
-            self.lines.setdefault(key.decode("utf-8", "replace"), (number, line, value, separator >= 0))
+                if key not in first:
+                    first[key] = (number, _unescape(line[separator + 1:], False), True)
+            elif b"" not in first:
+                first[b""] = (number, line[1:], False)
+        for key, (number, value, escaped) in first.items():
+            # A plain line of the same path (one with no space or line feed) may come first.
+            if key in self.values and next(_numbers_of_lines_starting_with(lines, key + b" ")) < number:
+                continue
+            self.values[key] = value
+            if escaped:
+                self.escaped[key] = number
+
+    def _line(self, key):
+        # The number and bytes of KEY's line: read again, for a message.
+        lines = _lines(self._read())
+        for number, line in enumerate(lines, 1):
+            if line[:1] == b" " and line.find(b" ", 1) > 0:
+                separator = line.find(b" ", 1)
+                if _unescape(line[1:separator], True) == key:
+                    return number, line
+            elif line.split(b" ", 1)[0] == key:
+                return number, line
+        return 0, b""
 
     def find(self, key):
-        entry = self.lines.get(key)
-        if entry is None:
+        value = self.values.get(key)
+        if value is None:
             return None
-        number, line, value, escaped = entry
-        shown = line.decode("utf-8", "replace")
         try:
-            line.decode("utf-8")
+            key.decode("utf-8")
+            text = value.decode("utf-8")
         except UnicodeDecodeError:
-            raise RunfilesError("Line %d of the MANIFEST file %s is not valid UTF-8: %s" % (number, self.path, shown))
-        if escaped:
+            number, line = self._line(key)
+            raise RunfilesError("Line %d of the MANIFEST file %s is not valid UTF-8: %s"
+                                % (number, self.path, _shown(line))) from None
+        number = self.escaped.get(key)
+        if number is not None:
+            line = _lines(self._read())[number - 1]
             separator = line.find(b" ", 1)
             if not (_escapes_defined(line[1:separator], True) and _escapes_defined(line[separator + 1:], False)):
                 raise RunfilesError("Line %d of the MANIFEST file %s holds an escape the escaped form does not "
-                                    "define: %s" % (number, self.path, shown))
-        return value.decode("utf-8")
+                                    "define: %s" % (number, self.path, _shown(line)))
+        return text
+
+
+def _format_error(path, number, line):
+    # The launcher's two lines: the line, then where it is (and, for a file
+    # that Windows PowerShell 5.1's ">" wrote, what it is).
+    with open(path, "rb") as f:
+        head = f.read(2)
+    utf16 = head in (b"\xff\xfe", b"\xfe\xff") or head[1:2] == b"\0"
+    return "Wrong MANIFEST format at line: %s\nLine %d of the MANIFEST file %s%s" % (
+        _shown(line), number, path, "; the file is UTF-16, and MANIFEST files are UTF-8" if utf16 else "")
 
 
 class Runfiles:
     """A program's runfiles: a MANIFEST or a directory."""
 
     def __init__(self, manifest=None, directory=None):
+        # type: (Optional[str], Optional[str]) -> None
         if (manifest is None) == (directory is None):
             raise ValueError("give a MANIFEST or a directory")
-        self._manifest = _Manifest(manifest) if manifest is not None else None
-        self._directory = directory
+        self._manifest = _Manifest(os.path.abspath(manifest)) if manifest is not None else None
+        self._directory = os.path.abspath(directory) if directory is not None else None
 
     def rlocation(self, path):
+        # type: (str) -> Optional[str]
         """The real path of the runfile `path` ("my_ws/pkg/file", or
         "../my_ws/pkg/file"), or None when the MANIFEST does not list it.
 
-        An absolute path is returned as it is. In directory mode the path is
-        joined to the directory without looking whether the file is there.
-        Raises RunfilesError for a line the launcher would refuse to use."""
-        if not path:
-            return None
+        Runfile paths are compared as bytes, as the launcher compares them:
+        `path` is looked up as its UTF-8 bytes (a name read with
+        "surrogateescape" as the bytes it came from). An absolute path is
+        returned as it is. In directory mode the path is joined to the
+        directory without looking whether the file is there. Raises
+        RunfilesError for a line the launcher would refuse to use."""
         if _is_absolute(path):
             return path
         if path.startswith("../"):
             path = path[3:]
         if self._manifest is None:
             return self._directory + "/" + path
-        return self._manifest.find(path)
+        try:
+            key = path.encode("utf-8", "surrogateescape")
+        except UnicodeEncodeError:
+            return None  # a lone surrogate: no bytes name it
+        return self._manifest.find(key)
 
     def variables(self):
+        # type: () -> Dict[str, Optional[str]]
         """The launcher's runfiles variables as this reader's mode gives
-        them: a value for each one to set, None for each one to remove."""
+        them, absolute: a value for each one to set, None for each one to
+        remove."""
         if self._manifest is None:
             return {"RUNFILES_DIR": self._directory, "RUNFILES_MANIFEST_FILE": None, "RUNFILES_MANIFEST_ONLY": None}
         return {"RUNFILES_MANIFEST_FILE": self._manifest.path, "RUNFILES_MANIFEST_ONLY": "1", "RUNFILES_DIR": None}
 
     def environment(self, base=None):
+        # type: (Optional[Mapping[str, str]]) -> Dict[str, str]
         """The environment for a program this one starts, so that it finds
         the same runfiles: a copy of `base` (default: os.environ) with the
         variables of this reader's mode set and the other mode's removed."""
@@ -172,27 +277,42 @@ class Runfiles:
 
 
 def from_manifest(path):
+    # type: (str) -> Runfiles
     """Runfiles read from the MANIFEST at `path`."""
     return Runfiles(manifest=path)
 
 
 def from_directory(path):
+    # type: (str) -> Runfiles
     """Runfiles laid out under the directory `path`."""
     return Runfiles(directory=path)
 
 
 def from_environment(environ=None):
+    # type: (Optional[Mapping[str, str]]) -> Optional[Runfiles]
     """Runfiles as the launcher's variables name them, in its order:
     RUNFILES_MANIFEST_FILE if it names a file, then RUNFILES_DIR (its
     MANIFEST if it holds one, else the directory); None when neither is
-    set."""
+    set. A MANIFEST with no lines (an empty file, or only a byte-order mark)
+    is a directory's, as the launcher reads it: RUNFILES_DIR's, else the
+    runfiles directory its name is of."""
     environ = os.environ if environ is None else environ
     manifest = _variable(environ, "RUNFILES_MANIFEST_FILE")
-    if manifest and os.path.isfile(manifest):
-        return from_manifest(manifest)
     directory = _variable(environ, "RUNFILES_DIR")
-    if directory:
-        if os.path.isfile(directory + "/MANIFEST"):
-            return from_manifest(directory + "/MANIFEST")
-        return from_directory(directory)
-    return None
+    if not (manifest and os.path.isfile(manifest)):
+        manifest = directory + "/MANIFEST" if directory and os.path.isfile(directory + "/MANIFEST") else ""
+    if manifest:
+        runfiles = from_manifest(manifest)
+        if not runfiles._manifest.empty:
+            return runfiles
+        if not directory:
+            for suffix in ("/MANIFEST", "\\MANIFEST", "_manifest"):
+                if manifest.endswith(".runfiles" + suffix):
+                    directory = manifest[:-len(suffix)]
+    return from_directory(directory) if directory else None
+
+
+try:  # the annotations' names, for type checkers; nothing at run time needs them
+    from typing import Dict, Mapping, Optional  # noqa: F401
+except ImportError:  # pragma: no cover
+    pass

@@ -3,6 +3,8 @@ package wharf.runfiles;
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
+import java.nio.CharBuffer;
+
 import java.nio.charset.CharacterCodingException;
 import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
@@ -32,10 +34,13 @@ import java.util.Map;
  * <p>The JDK only; Java 8 and later.
  */
 public final class Runfiles {
-  /** A MANIFEST the launcher would refuse, or a line of it that it would refuse to use. */
+  /**
+   * Runfiles the launcher would refuse: a MANIFEST it refuses to load (or cannot read), a line of it
+   * that it refuses to use, or a variable naming a path it cannot use (a network path).
+   */
   public static final class RunfilesException extends RuntimeException {
-    RunfilesException(String message) {
-      super(message);
+    RunfilesException(String message, Throwable cause) {
+      super(message, cause);
     }
   }
 
@@ -53,19 +58,32 @@ public final class Runfiles {
     }
   }
 
-  private final String manifest;  // null in directory mode
-  private final String directory;  // null in MANIFEST mode
+  private final String manifest;  // null in directory mode, else absolute
+  private final String directory;  // null in MANIFEST mode, else absolute
+  // By runfile path, its bytes one char each (ISO-8859-1): compared as bytes, as the launcher does.
   private final Map<String, Line> lines = new HashMap<>();
 
   private Runfiles(String manifest, String directory) {
-    this.manifest = manifest;
-    this.directory = directory;
+    this.manifest = manifest == null ? null : new File(manifest).getAbsolutePath();
+    this.directory = directory == null ? null : new File(directory).getAbsolutePath();
   }
 
-  /** Runfiles read from the MANIFEST at {@code path}. */
-  public static Runfiles fromManifest(String path) throws IOException {
+  /**
+   * Runfiles read from the MANIFEST at {@code path}.
+   *
+   * @throws RunfilesException for a MANIFEST the launcher would refuse, and for one that is not a
+   *     regular file or cannot be read (the {@link IOException}, if any, is its cause)
+   */
+  public static Runfiles fromManifest(String path) {
     Runfiles runfiles = new Runfiles(path, null);
-    runfiles.load(Files.readAllBytes(Paths.get(path)));
+    if (!Files.isRegularFile(Paths.get(runfiles.manifest))) {
+      throw new RunfilesException("Couldn't open MANIFEST file: " + runfiles.manifest + " (not a regular file)", null);
+    }
+    try {
+      runfiles.load(Files.readAllBytes(Paths.get(runfiles.manifest)));
+    } catch (IOException e) {
+      throw new RunfilesException("Couldn't open MANIFEST file: " + runfiles.manifest + " (" + e + ")", e);
+    }
     return runfiles;
   }
 
@@ -75,52 +93,83 @@ public final class Runfiles {
   }
 
   /** Runfiles as this process's environment names them; see {@link #fromEnvironment(Map)}. */
-  public static Runfiles fromEnvironment() throws IOException {
+  public static Runfiles fromEnvironment() {
     return fromEnvironment(System.getenv());
   }
 
   /**
    * Runfiles as the launcher's variables in {@code env} name them, in its order: {@code
    * RUNFILES_MANIFEST_FILE} if it names a file, then {@code RUNFILES_DIR} (its MANIFEST if it holds
-   * one, else the directory); null when neither is set.
+   * one, else the directory); null when neither is set. A MANIFEST with no lines (an empty file, or
+   * only a byte-order mark) is a directory's, as the launcher reads it: {@code RUNFILES_DIR}'s,
+   * else the runfiles directory its name is of.
+   *
+   * @throws RunfilesException as {@link #fromManifest}, and for a variable naming a network path
    */
-  public static Runfiles fromEnvironment(Map<String, String> env) throws IOException {
+  public static Runfiles fromEnvironment(Map<String, String> env) {
     String manifest = variable(env, "RUNFILES_MANIFEST_FILE");
-    if (!manifest.isEmpty() && new File(manifest).isFile()) return fromManifest(manifest);
     String directory = variable(env, "RUNFILES_DIR");
-    if (directory.isEmpty()) return null;
-    if (new File(directory + "/MANIFEST").isFile()) return fromManifest(directory + "/MANIFEST");
-    return fromDirectory(directory);
+    if (manifest.isEmpty() || !new File(manifest).isFile()) {
+      manifest = !directory.isEmpty() && new File(directory + "/MANIFEST").isFile() ? directory + "/MANIFEST" : "";
+    }
+    if (!manifest.isEmpty()) {
+      Runfiles runfiles = fromManifest(manifest);
+      if (!runfiles.lines.isEmpty()) return runfiles;
+      if (directory.isEmpty()) {
+        for (String suffix : new String[] {"/MANIFEST", "\\MANIFEST", "_manifest"}) {
+          if (manifest.endsWith(".runfiles" + suffix)) {
+            directory = manifest.substring(0, manifest.length() - suffix.length());
+          }
+        }
+      }
+    }
+    return directory.isEmpty() ? null : fromDirectory(directory);
   }
 
   /**
    * The real path of the runfile {@code path} ("my_ws/pkg/file", or "../my_ws/pkg/file"), or null
-   * when the MANIFEST does not list it. An absolute path is returned as it is; in directory mode
-   * the path is joined to the directory without looking whether the file is there.
+   * when the MANIFEST does not list it. Runfile paths are compared as bytes, as the launcher compares
+   * them: {@code path} is looked up as its UTF-8 bytes. An absolute path is returned as it is; in
+   * directory mode the path is joined to the directory without looking whether the file is there.
    *
    * @throws RunfilesException for a line the launcher would refuse to use
    */
   public String rlocation(String path) {
-    if (path == null || path.isEmpty()) return null;
+    if (path == null) return null;
     if (isAbsolute(path)) return path;
     if (path.startsWith("../")) path = path.substring(3);
     if (manifest == null) return directory + "/" + path;
-    Line line = lines.get(path);
+    ByteBuffer bytes;
+    try {
+      bytes = StandardCharsets.UTF_8.newEncoder()
+          .onMalformedInput(CodingErrorAction.REPORT)
+          .onUnmappableCharacter(CodingErrorAction.REPORT)
+          .encode(CharBuffer.wrap(path));
+    } catch (CharacterCodingException e) {
+      return null;  // a lone surrogate: no bytes name it
+    }
+    Line line = lines.get(new String(bytes.array(), 0, bytes.limit(), StandardCharsets.ISO_8859_1));
     if (line == null) return null;
-    String shown = new String(line.text, StandardCharsets.UTF_8);
+    String shown = shown(line.text);
     if (!isUtf8(line.text)) {
       throw new RunfilesException(
-          "Line " + line.number + " of the MANIFEST file " + manifest + " is not valid UTF-8: " + shown);
+          "Line " + line.number + " of the MANIFEST file " + manifest + " is not valid UTF-8: " + shown, null);
     }
     if (line.escaped) {
       int separator = indexOf(line.text, (byte) ' ', 1);
       if (!escapesDefined(line.text, 1, separator, true)
           || !escapesDefined(line.text, separator + 1, line.text.length, false)) {
         throw new RunfilesException("Line " + line.number + " of the MANIFEST file " + manifest
-            + " holds an escape the escaped form does not define: " + shown);
+            + " holds an escape the escaped form does not define: " + shown, null);
       }
     }
     return new String(line.realPath, StandardCharsets.UTF_8);
+  }
+
+  // A line in a message, as the launcher shows it: up to a NUL byte.
+  private static String shown(byte[] text) {
+    int nul = indexOf(text, (byte) 0, 0);
+    return new String(text, 0, nul < 0 ? text.length : nul, StandardCharsets.UTF_8);
   }
 
   /**
@@ -155,17 +204,29 @@ public final class Runfiles {
   }
 
   private static String variable(Map<String, String> env, String name) {
-    // Empty counts as unset, and a "\\?\" prefix is dropped (a prefixed network path keeps it), as
-    // the launcher reads its path variables.
+    // As the launcher reads its path variables: empty counts as unset, a namespace prefix ("\\?\",
+    // "\\.\", "\??\") is dropped, and a network path, prefixed or not, is refused.
     String value = env.get(name);
-    if (value == null) return "";
-    if (value.startsWith("\\\\?\\") && !(value.length() >= 8 && value.substring(4, 8).equalsIgnoreCase("UNC\\"))) {
+    if (value == null || value.isEmpty()) return "";
+    if (value.startsWith("\\\\?\\") || value.startsWith("\\\\.\\") || value.startsWith("\\??\\")) {
+      if (value.length() >= 8 && value.substring(4, 7).equalsIgnoreCase("UNC") && isSeparator(value.charAt(7))) {
+        throw new RunfilesException(name + " names a network path, which the launcher does not use: " + value, null);
+      }
       value = value.substring(4);
+    }
+    if (value.length() >= 2 && isSeparator(value.charAt(0)) && isSeparator(value.charAt(1))
+        && value.substring(0, 2).indexOf('\\') >= 0) {
+      throw new RunfilesException(name + " names a network path, which the launcher does not use: " + value, null);
     }
     return value;
   }
 
+  private static boolean isSeparator(char c) {
+    return c == '/' || c == '\\';
+  }
+
   private static boolean isAbsolute(String path) {
+    if (path.isEmpty()) return false;
     char first = path.charAt(0);
     if (first == '/' || first == '\\') return true;
     return path.length() >= 3 && path.charAt(1) == ':' && (path.charAt(2) == '/' || path.charAt(2) == '\\')
@@ -186,7 +247,13 @@ public final class Runfiles {
       start = next;
       int space = indexOf(text, (byte) ' ', 0);
       if (text.length == 0 || space < 0 || indexOf(text, (byte) 0, 0) >= 0) {
-        throw new RunfilesException("Wrong MANIFEST format at line: " + new String(text, StandardCharsets.UTF_8));
+        // The launcher's two lines: the line, then where it is (and, for a file that Windows
+        // PowerShell 5.1's ">" wrote, what it is).
+        boolean utf16 = data.length >= 2 && (data[1] == 0 || (data[0] == (byte) 0xFF && data[1] == (byte) 0xFE)
+            || (data[0] == (byte) 0xFE && data[1] == (byte) 0xFF));
+        throw new RunfilesException("Wrong MANIFEST format at line: " + shown(text) + "\nLine " + number
+            + " of the MANIFEST file " + manifest
+            + (utf16 ? "; the file is UTF-16, and MANIFEST files are UTF-8" : ""), null);
       }
       int separator = space == 0 ? indexOf(text, (byte) ' ', 1) : -1;
       byte[] key;
@@ -198,8 +265,8 @@ public final class Runfiles {
         key = java.util.Arrays.copyOfRange(text, 0, space);
         realPath = java.util.Arrays.copyOfRange(text, space + 1, text.length);
       }
-      // A runfile path that is not UTF-8 is known by its replaced form; the first line wins.
-      String name = new String(key, StandardCharsets.UTF_8);
+      // Runfile paths are compared as bytes; the first line wins.
+      String name = new String(key, StandardCharsets.ISO_8859_1);
       if (!lines.containsKey(name)) lines.put(name, new Line(number, text, realPath, separator >= 0));
     }
   }

@@ -57,6 +57,10 @@ public final class RunfilesTest {
         for (String row : rows) check(row.endsWith("\t!"), name + ": refused at load: " + row);
         continue;
       }
+      if (runfiles == null) {  // no runfiles at all is the "not listed" answer
+        for (String row : rows) check(row.endsWith("\t-"), name + ": no runfiles for " + row);
+        continue;
+      }
       for (String row : rows) {
         String[] fields = row.split("\t", -1);
         String path = decode(fields[0]);
@@ -76,7 +80,7 @@ public final class RunfilesTest {
         check(expected == null ? got == null : expected.equals(got), name + ": " + path + " gave " + got + ", expected " + expected);
       }
     }
-    // The variables for a program it starts: one mode's only.
+    // The variables for a program it starts: one mode's only, as absolute paths.
     Map<String, String> child = new HashMap<>();
     child.put("RUNFILES_DIR", "/old");
     child.put("PATH", "/bin");
@@ -88,7 +92,54 @@ public final class RunfilesTest {
     expected.put("PATH", "/bin");
     check(child.equals(expected), "applyTo in MANIFEST mode gave " + child);
     check(Runfiles.fromEnvironment(child).rlocation("ws/a.txt").equals("C:\\data\\a.txt"), "a child reads the MANIFEST");
+    Map<String, String> relative = new HashMap<>();
+    relative.put("RUNFILES_DIR", "some/r");
+    Map<String, String> passedOn = new HashMap<>();
+    Runfiles.fromEnvironment(relative).applyTo(passedOn);
+    check(passedOn.get("RUNFILES_DIR").equals(new File("some/r").getAbsolutePath()), "a relative RUNFILES_DIR passed on as " + passedOn);
+
+    // No runfiles: nothing set, or RUNFILES_DIR empty alone.
     check(Runfiles.fromEnvironment(new HashMap<String, String>()) == null, "no variables, no runfiles");
+    Map<String, String> emptyDir = new HashMap<>();
+    emptyDir.put("RUNFILES_DIR", "");
+    check(Runfiles.fromEnvironment(emptyDir) == null, "an empty RUNFILES_DIR, no runfiles");
+
+    // What is not a regular file is no MANIFEST, and is never opened (a FIFO would wait for a writer).
+    File work = Files.createTempDirectory("runfiles-test").toFile();
+    File fifo = new File(work, "fifo");
+    new ProcessBuilder("mkfifo", fifo.getPath()).inheritIO().start().waitFor();
+    for (File notRegular : new File[] {fifo, work}) {
+      String message = "";
+      try {
+        Runfiles.fromManifest(notRegular.getPath());
+      } catch (Runfiles.RunfilesException e) {
+        message = e.getMessage();
+      }
+      check(message.contains("not a regular file"), notRegular + " read as a MANIFEST: " + message);
+    }
+
+    // An empty MANIFEST with no RUNFILES_DIR: the directory its name is of.
+    File runfilesDir = new File(work, "app.exe.runfiles");
+    runfilesDir.mkdir();
+    Files.write(new File(runfilesDir, "MANIFEST").toPath(), new byte[] {(byte) 0xEF, (byte) 0xBB, (byte) 0xBF});
+    Map<String, String> empty = new HashMap<>();
+    empty.put("RUNFILES_MANIFEST_FILE", new File(runfilesDir, "MANIFEST").getPath());
+    String got = Runfiles.fromEnvironment(empty).rlocation("ws/a");
+    check(got.equals(runfilesDir.getPath() + "/ws/a"), "an empty MANIFEST led to " + got);
+
+    // A format error names the file and the line, and a UTF-16 file as such.
+    File utf16 = new File(work, "MANIFEST16");
+    Files.write(utf16.toPath(), "ws/a C:\\a\n".getBytes(StandardCharsets.UTF_16LE));
+    String message = "";
+    try {
+      Runfiles.fromManifest(utf16.getPath());
+    } catch (Runfiles.RunfilesException e) {
+      message = e.getMessage();
+    }
+    check(message.endsWith("\nLine 1 of the MANIFEST file " + utf16.getPath() + "; the file is UTF-16, and MANIFEST files are UTF-8"),
+        "UTF-16 MANIFEST: " + message);
+    for (File f : new File[] {fifo, new File(runfilesDir, "MANIFEST"), runfilesDir, utf16, work}) f.delete();
+
     System.out.println("java reader: " + passed + " passed, " + failed + " failed");
     System.exit(failed == 0 && passed > 30 ? 0 : 1);
   }
