@@ -83,7 +83,9 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
   WString final_dir;
   if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
   PathKey lowered_dir;
-  if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) FatalLauncherError("GetManifestJarDir Failed");
+  if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) {
+    FatalLauncherError("CreateClasspathJar failed: the run directory %ls has no Windows form", jar_dir.c_str());
+  }
   const ClassPathPlan plan = PlanClassPath(entries, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {
     ReportRelativePathFailure(plan.relative_result, plan.error_path, plan.error_base);
@@ -189,7 +191,15 @@ std::vector<WString> JavaBinaryLauncher::ResolveClassPath() const {
   const auto add = [&class_path](WString real_path) {
     if (!real_path.empty()) class_path.push_back(std::move(real_path));
   };
-  for (const WString& piece : advice) add(Rlocation(piece, false));
+  // A wrapper flag's pieces are wide text from the command line: each
+  // becomes UTF-8 once, as the launch data's are, or is refused.
+  for (const WString& piece : advice) {
+    String utf8;
+    if (!cobalt_util::WideToUtf8Exact(piece, &utf8)) {
+      FatalLauncherError("Class-path entry %ls holds a lone surrogate and has no UTF-8 form", piece.c_str());
+    }
+    add(Rlocation(std::string_view(utf8), false));
+  }
   for (const std::string_view piece : NonEmptyPiecesOf(RequireLaunchValue("classpath"), ';')) {
     add(Rlocation(piece, false));
   }

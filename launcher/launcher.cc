@@ -58,7 +58,7 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
   AbsolutePath manifest;
   // Absolute, as the child is told it: a child that changes directory keeps
   // its runfiles.
-  if (LocateManifestFile(own_path, &manifest)) manifest_path = Replace(manifest.Display(), L'\\', L'/');
+  if (LocateManifestFile(own_path, &manifest, &manifest_source)) manifest_path = Replace(manifest.Display(), L'\\', L'/');
   runfiles_root = GetRunfilesDir(own_path);
   workspace_name = RequireLaunchValue("workspace_name");
   symlink_runfiles_enabled = RequireLaunchValue("symlink_runfiles_enabled") == "1";
@@ -110,15 +110,18 @@ WString BinaryLauncherBase::BinaryRunfilesDir() const {
   return Replace(WithExeSuffix(own_path) + L".runfiles", L'/', L'\\');
 }
 
-bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* manifest) {
+bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* manifest, const char** source) {
   // Each candidate's absolute form, made once: it is also what is opened.
   const auto found = [manifest](const WString& candidate) {
     *manifest = AbsolutePathOrExit(candidate);
     return IsFileAt(*manifest);
   };
   WString value;
+  *source = "named by RUNFILES_MANIFEST_FILE";
   if (ReadPathVariable(L"RUNFILES_MANIFEST_FILE", &value) && found(value)) return true;
+  *source = "found through RUNFILES_DIR";
   if (ReadPathVariable(L"RUNFILES_DIR", &value) && found(value + L"/MANIFEST")) return true;
+  *source = "found beside the launcher";
   const WString runfiles = WithExeSuffix(path) + L".runfiles";
   for (const wchar_t* suffix : {L"/MANIFEST", L"_manifest"}) {
     if (found(runfiles + suffix)) return true;
@@ -143,9 +146,15 @@ void BinaryLauncherBase::LoadRunfileMap(const AbsolutePath& absolute) {
     FatalLauncherError("Couldn't open MANIFEST file: %ls", manifest_path.c_str());
   }
   String bad_line;
-  if (!runfile_map.Load(std::string_view(manifest_bytes.data(), manifest_bytes.size()),
-                        RandomHashKey(manifest_bytes.size()), &bad_line)) {
-    FatalLauncherError("Wrong MANIFEST format at line: %s", bad_line.c_str());
+  const std::string_view bytes(manifest_bytes.data(), manifest_bytes.size());
+  if (!runfile_map.Load(bytes, RandomHashKey(bytes.size()), &bad_line)) {
+    ReportLauncherError("Wrong MANIFEST format at line: %s", bad_line.c_str());
+    // What Windows PowerShell 5.1's ">" and Out-File write: a byte-order
+    // mark, or every other byte NUL.
+    const bool utf16 = bytes.size() >= 2 && (bytes[1] == '\0' || bytes.substr(0, 2) == "\xFF\xFE" ||
+                                             bytes.substr(0, 2) == "\xFE\xFF");
+    FatalLauncherError("Line %u of the MANIFEST file %ls%s", static_cast<unsigned>(runfile_map.LineCount() + 1),
+                       manifest_path.c_str(), utf16 ? "; the file is UTF-16, and MANIFEST files are UTF-8" : "");
   }
 }
 
@@ -156,9 +165,7 @@ WString BinaryLauncherBase::Rlocation(std::string_view path, bool workspace_qual
   if (runfile_map.empty()) return runfiles_root.text() + L"/" + cobalt_util::CstringToWstring(lookup);
   std::string_view real_path;
   size_t line = 0;
-  if (!runfile_map.Find(lookup, &real_path, &line)) {
-    FatalLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file", lookup.c_str());
-  }
+  if (!runfile_map.Find(lookup, &real_path, &line)) RlocationFailed(lookup.c_str());
   // Bytes that are not UTF-8 name no file: read with replacement characters,
   // the path would lead nowhere.
   const std::string_view text = runfile_map.LineText(line);
@@ -177,16 +184,10 @@ WString BinaryLauncherBase::Rlocation(std::string_view path, bool workspace_qual
   return cobalt_util::CstringToWstring(real_path);
 }
 
-WString BinaryLauncherBase::Rlocation(const WString& path, bool workspace_qualified) const {
-  String utf8;
-  if (cobalt_util::WideToUtf8Exact(path, &utf8)) return Rlocation(std::string_view(utf8), workspace_qualified);
-  // A lone surrogate has no UTF-8 form, and no MANIFEST line decodes to one.
-  if (cobalt_util::IsAbsolutePathW(path)) return path;
-  const bool above = path.compare(0, 3, L"../") == 0;
-  const WString lookup = above || workspace_qualified ? WString(path.substr(above ? 3 : 0))
-                                                      : cobalt_util::CstringToWstring(workspace_name) + L"/" + path;
-  if (runfile_map.empty()) return runfiles_root.text() + L"/" + lookup;
-  FatalLauncherError("Rlocation failed on %ls, path doesn't exist in MANIFEST file", lookup.c_str());
+void BinaryLauncherBase::RlocationFailed(const char* lookup) const {
+  ReportLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file", lookup);
+  // A stale variable in the user's shell is the usual cause: say which file.
+  FatalLauncherError("The MANIFEST file is %ls, %s", manifest_path.c_str(), manifest_source);
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {

@@ -51,18 +51,16 @@ class BinaryLauncherBase {
   WString ResolveInterpreter(const char* key, const wchar_t* bare_name, bool* named_file) const;
   /// The launcher path with ".exe" ensured, ".runfiles", "\" separators.
   WString BinaryRunfilesDir() const;
-  /// True if runfiles are found in a directory (no MANIFEST, or symlinked
-  /// runfiles): the child is told RUNFILES_DIR.
-  bool UsesRunfilesDirectory() const { return symlink_runfiles_enabled || manifest_path.empty(); }
+  /// True if runfiles are found in a directory (no MANIFEST, one with no
+  /// lines, or symlinked runfiles): the child is told RUNFILES_DIR, so that
+  /// its runfiles library finds what the launcher found.
+  bool UsesRunfilesDirectory() const { return symlink_runfiles_enabled || runfile_map.empty(); }
   /// The runfiles directory the launcher joins runfile paths to.
   const PathKey& RunfilesRoot() const { return runfiles_root; }
   /// The real path of a runfile, given in UTF-8 as the launch data and the
   /// MANIFEST hold it: it becomes wide once, as the path found. The process
   /// ends if the MANIFEST lacks it.
   WString Rlocation(std::string_view path, bool workspace_qualified) const;
-  /// The same for a path given as wide text (a wrapper flag's); one with a
-  /// lone surrogate can only be absolute or in a runfiles directory.
-  WString Rlocation(const WString& path, bool workspace_qualified) const;
   /// Starts `executable` with `arguments`, quoted by `quoting` into its
   /// command line, waits and returns its exit code; prints the program and
   /// the quoted arguments instead when one of them is
@@ -73,15 +71,19 @@ class BinaryLauncherBase {
  private:
   friend struct BinaryLauncherBaseTesting;
   /// The MANIFEST the candidates lead to first, in its absolute "\\?\" form.
-  static bool LocateManifestFile(const WString& path, AbsolutePath* manifest);
+  /// `source` gets where it was found, as a message names it.
+  static bool LocateManifestFile(const WString& path, AbsolutePath* manifest, const char** source);
   static PathKey GetRunfilesDir(const WString& path);
   /// Maps and reads the MANIFEST at `absolute`.
   void LoadRunfileMap(const AbsolutePath& absolute);
   void ExportRunfilesEnvironment() const;
+  /// The lookup of `lookup` (UTF-8) found nothing in the MANIFEST.
+  [[noreturn]] void RlocationFailed(const char* lookup) const;
 
   const WString own_path;
   const LaunchInfoMap& info_map;
   WString manifest_path;
+  const char* manifest_source = "";  // where manifest_path came from, for messages
   PathKey runfiles_root;
   std::vector<WString> launcher_args;
   String workspace_name;  // UTF-8, joined to runfile paths for lookups

@@ -52,9 +52,9 @@ void ReportLauncherError(const char* format, ...) {
   va_end(args);
 }
 
-String DescribeLastWindowsError() {
+String DescribeLastWindowsError(std::wstring_view insert) {
   const DWORD code = ::GetLastError();
-  return code == 0 ? String() : cobalt_util::SystemErrorText(code);
+  return code == 0 ? String() : cobalt_util::SystemErrorText(code, insert);
 }
 
 bool PrintToStdout(const WString& text) {

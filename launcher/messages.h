@@ -24,8 +24,9 @@ void SetFatalErrorCleanup(void (*cleanup)(void*), void* context);
 void RunFatalErrorCleanup();
 /// Prints "LAUNCHER ERROR: " and the message, then returns.
 void ReportLauncherError(const char* format, ...) WHARF_MESSAGE_FORMAT;
-/// "(error: CODE): " and the system text for GetLastError(); "" for 0.
-String DescribeLastWindowsError();
+/// "(error: CODE): " and the system text for GetLastError(), its inserts
+/// ("%1") filled with `insert` or removed; "" for 0.
+String DescribeLastWindowsError(std::wstring_view insert = std::wstring_view());
 /// Writes text to standard output (UTF-8 to a pipe or file, UTF-16 to a
 /// console, "\n" as CR LF); false, after a message on standard error, if
 /// it could not all be written.

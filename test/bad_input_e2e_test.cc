@@ -169,6 +169,7 @@ TEST(StringFailures, EndWithTheLaunchersMessage) {
       {L"compare-past-end", "string position past the end"}, {L"erase-past-end", "string position past the end"},
       {L"append-overflow", "string length past the limit"},   {L"insert-overflow", "string length past the limit"},
       {L"reserve-max", "string length past the limit"},       {L"resize-max", "string length past the limit"},
+      {L"append-view-past-end", "string position past the end"},
   };
   EXPECT_EQ(testing::Run(StringFailureExe(), {L"none"}).exit_code, 0u);
   for (const auto& c : cases) {

@@ -206,10 +206,11 @@ TEST_F(JavaTest, JarIsDeletedWhateverHappensToTheJvm) {
 }
 
 TEST_F(JavaTest, AnEntryWithALoneSurrogateMakesNoManifest) {
+  // Refused where the wrapper flags are read, before anything is looked up.
   const std::wstring lone(1, static_cast<wchar_t>(0xD800));
   const RunResult r = RunTarget(Target(), {L"--classpath_limit=0", L"--main_advice_classpath=x" + lone + L".jar"});
   EXPECT_EQ(r.exit_code, 1u);
-  EXPECT_EQ(r.err.rfind("LAUNCHER ERROR: Class-path entry ..\\..\\app.exe.runfiles\\ws\\x", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("LAUNCHER ERROR: Class-path entry x", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("holds a lone surrogate and has no UTF-8 form"), std::string::npos);
   EXPECT_EQ(Leftovers(), std::vector<std::wstring>{});
 }

@@ -22,6 +22,7 @@ int wmain(int argc, wchar_t** argv) {
   if (which == L"substr-past-end") static_cast<void>(w.substr(4));
   if (which == L"compare-past-end") static_cast<void>(s.compare(4, 1, "a"));
   if (which == L"erase-past-end") w.erase(5);
+  if (which == L"append-view-past-end") s.append(std::string_view("xy"), 3, 1);
   if (which == L"append-overflow") s.append(huge - 1, 'x');
   if (which == L"insert-overflow") w.insert(1, huge, L'x');
   if (which == L"reserve-max") w.reserve(huge);

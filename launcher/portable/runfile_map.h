@@ -37,6 +37,9 @@ class RunfileMap {
   bool Load(std::string_view bytes, uint64_t hash_key, String* bad_line);
   /// True if the MANIFEST has no lines.
   bool empty() const { return line_starts_.empty(); }
+  /// Number of lines read: after a Load that failed, the lines before the
+  /// malformed one.
+  size_t LineCount() const { return line_starts_.size(); }
   /// Number of distinct runfile paths.
   size_t size() const;
   /// The real path (UTF-8 bytes) of the runfile path `key` (UTF-8 bytes);

@@ -24,7 +24,9 @@ bool WriteConsoleAll(HANDLE h, const wchar_t* data, size_t size) {
   while (size > 0) {
     const DWORD chunk = size > 8192 ? 8192 : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!::WriteConsoleW(h, data, chunk, &written, nullptr) || written == 0) {
+    if (!::WriteConsoleW(h, data, chunk, &written, nullptr)) return false;
+    if (written == 0) {  // a success that wrote nothing sets no error of its own
+      ::SetLastError(ERROR_WRITE_FAULT);
       return false;
     }
     data += written;

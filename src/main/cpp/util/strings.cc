@@ -10,9 +10,10 @@ namespace cobalt_util {
 namespace {
 
 // The system's text for `code`, without the line break and spaces it ends
-// in (whoever prints it ends the line); false (and GetLastError() telling
-// why) when it has none.
-bool SystemMessage(DWORD code, WString* text) {
+// in (whoever prints it ends the line), its inserts ("%1") filled with
+// `insert` or removed; false (and GetLastError() telling why) when it has
+// none.
+bool SystemMessage(DWORD code, WString* text, std::wstring_view insert = std::wstring_view()) {
   wchar_t* buffer = nullptr;
   const DWORD n = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -25,7 +26,8 @@ bool SystemMessage(DWORD code, WString* text) {
   while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
     --length;
   }
-  text->assign(buffer, length);
+  // Read without its inserts, which are filled by whoever knows them.
+  *text = FillInserts(std::wstring_view(buffer, length), insert);
   return true;
 }
 
@@ -35,11 +37,11 @@ WString CstringToWstring(std::string_view narrow) { return Utf8ToWide(narrow.sub
 
 String WstringToCstring(std::wstring_view wide) { return WideToUtf8(wide.substr(0, wide.find(L'\0'))); }
 
-String SystemErrorText(uint32_t code) {
+String SystemErrorText(uint32_t code, std::wstring_view insert) {
   // The system text is fetched wide and given as UTF-8, the encoding of every
   // narrow text in this program, whatever the ANSI code page is.
   WString text;
-  SystemMessage(code, &text);
+  SystemMessage(code, &text, insert);
   return "(error: " + DecimalUnsigned(code) + "): " + WideToUtf8(text);
 }
 

@@ -19,7 +19,7 @@ String WstringToCstring(std::wstring_view wide);
 
 /// "(error: CODE): " and the system text for `code` (nothing after ": " when
 /// the system has no text for it).
-String SystemErrorText(uint32_t code);
+String SystemErrorText(uint32_t code, std::wstring_view insert = std::wstring_view());
 
 /// "success", or "(error: CODE): " and the system text, for GetLastError().
 String LastErrorText();

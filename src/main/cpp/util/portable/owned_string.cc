@@ -146,6 +146,12 @@ typename BasicString<Char>::View BasicString<Char>::substr(size_t pos, size_t n)
 }
 
 template <typename Char>
+BasicString<Char>& BasicString<Char>::append(View text, size_t pos, size_t n) {
+  CheckPosition(text.size(), pos);
+  return append(text.substr(pos, n));
+}
+
+template <typename Char>
 int BasicString<Char>::compare(size_t pos, size_t n, View other) const {
   CheckPosition(size_, pos);
   return AsView().substr(pos, n).compare(other);

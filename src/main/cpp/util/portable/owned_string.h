@@ -103,7 +103,7 @@ class BasicString {
   BasicString& assign(size_t n, Char c);
   BasicString& append(View text);
   BasicString& append(const Char* text, size_t n) { return append(View(text, n)); }
-  BasicString& append(View text, size_t pos, size_t n) { return append(text.substr(pos, n)); }
+  BasicString& append(View text, size_t pos, size_t n);
   BasicString& append(size_t n, Char c);
   BasicString& operator+=(View text) { return append(text); }
   BasicString& operator+=(const BasicString& text) { return append(text.AsView()); }

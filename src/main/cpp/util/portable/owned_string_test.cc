@@ -130,6 +130,10 @@ TEST(WStringDeathTest, PositionsPastTheEndEndTheProcess) {
   EXPECT_DEATH([&]() noexcept { static_cast<void>(s.compare(4, 1, L"a")); }(), kPosition);
   WString t = s;
   EXPECT_DEATH([&]() noexcept { t.insert(5, L"x"); }(), kPosition);
+  // A position in the appended view is the string's to check too.
+  EXPECT_DEATH([&]() noexcept { t.append(std::wstring_view(L"xy"), 3, 1); }(), kPosition);
+  t.append(std::wstring_view(L"xy"), 2, 1);
+  EXPECT_EQ(t, L"abc");
 }
 
 // Every empty string shares one NUL in read-only memory: a stray write

@@ -41,7 +41,7 @@ bool HasNamespacePrefix(const WString& path) { return HasNamespacePrefix(path.c_
 
 bool IsPrefixedNetworkPath(const wchar_t* p) {
   return HasNamespacePrefix(p) && (p[4] == L'U' || p[4] == L'u') && (p[5] == L'N' || p[5] == L'n') &&
-         (p[6] == L'C' || p[6] == L'c') && IsSeparator(p[7]);
+         (p[6] == L'C' || p[6] == L'c') && (IsSeparator(p[7]) || p[7] == L'\0');
 }
 
 const wchar_t* SkipNamespacePrefix(const wchar_t* path) {
@@ -98,7 +98,8 @@ bool IsCleanAbsolutePath(const WString& p) {
 
 WString SimplifyPathW(const WString& path) {
   if (path.empty()) return path;
-  size_t i = HasNamespacePrefix(path) ? 4 : 0;
+  const bool prefixed = HasNamespacePrefix(path);
+  size_t i = prefixed ? 4 : 0;
   // The result is built in place: its segments hold no separator, so the
   // last "\\" in it starts its last segment.
   const std::wstring_view text(path);
@@ -125,7 +126,9 @@ WString SimplifyPathW(const WString& path) {
     i = end;
     if (first) {
       first = false;
-      if (segment.size() == 2 && IsDriveLetter(segment[0]) && segment[1] == L':') {
+      // After a namespace prefix the first segment is the root, whatever it
+      // names (a drive, a volume): ".." never climbs above it.
+      if (prefixed || (segment.size() == 2 && IsDriveLetter(segment[0]) && segment[1] == L':')) {
         drive = true;
       } else if (segment == L".") {
         lone_dot = true;
@@ -159,6 +162,9 @@ WString SimplifyPathW(const WString& path) {
         const size_t start = last_start();
         result.resize(start == 0 ? 0 : start - 1);
         --segments;
+        // What is left may be the "." kept before a drive-like segment: it
+        // is no directory, and the next segment takes its place.
+        if (segments == 1 && result == L".") lone_dot = true;
       }
     } else {
       push(segment);

@@ -1,6 +1,10 @@
 #include "src/main/cpp/util/portable/path_windows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "src/main/cpp/util/portable/owned_string.h"
 #include "src/main/cpp/util/portable/owned_string_testing.h"
 #include "src/main/cpp/util/portable/utf8.h"
@@ -231,6 +235,88 @@ TEST(PathWindows, MakeAbsolute) {
   String error;
   EXPECT_FALSE(MakeAbsoluteWindowsPath(L"/usr/bin/bash", cwd, &out, &error));
   EXPECT_EQ(error, "Unix-style paths are unsupported");
+}
+
+// Windows' own rules for a relative path's full path: the working
+// directory's segments, then each of the path's, "." skipped and ".."
+// taking the last one off (never the drive).
+WString ReferenceFullPath(const WString& cwd, const std::vector<WString>& segments) {
+  std::vector<WString> stack;
+  for (size_t start = 3; start < cwd.size();) {
+    const size_t end = std::min(cwd.find(L'\\', start), cwd.size());
+    stack.push_back(WString(cwd.substr(start, end - start)));
+    start = end + 1;
+  }
+  for (const WString& s : segments) {
+    if (s == L".") continue;
+    if (s == L"..") {
+      if (!stack.empty()) stack.pop_back();
+      continue;
+    }
+    stack.push_back(s);
+  }
+  WString out = WString(cwd.substr(0, 2)) + L"\\";
+  for (size_t k = 0; k < stack.size(); ++k) out += (k ? L"\\" : L"") + stack[k];
+  return out;
+}
+
+TEST(PathWindows, RelativePathsResolveAsWindowsResolvesThem) {
+  // Segments that read as drives ("c:", "d:x") anywhere, dots and names.
+  const wchar_t* const pieces[] = {L"a", L"b", L".", L"..", L"c:", L"d:x", L"..", L"."};
+  const FixedDirectory cwd(L"c:\\work\\dir");
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>(state >> 33);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<WString> segments;
+    WString path;
+    const size_t n = 1 + next() % 7;
+    for (size_t k = 0; k < n; ++k) {
+      segments.push_back(pieces[next() % 8]);
+      if (k > 0) path += next() % 2 ? L"\\" : L"/";
+      path += segments.back();
+    }
+    if (segments[0].size() >= 2 && segments[0][1] == L':') continue;  // drive-relative: refused
+    AbsolutePath out;
+    String error;
+    ASSERT_TRUE(MakeAbsoluteWindowsPath(path, cwd, &out, &error)) << WideToUtf8(path) << ": " << error;
+    ASSERT_EQ(WString(out.Display()), ReferenceFullPath(L"c:\\work\\dir", segments)) << WideToUtf8(path);
+    // The relative form keeps the same meaning from the same directory (an
+    // empty one is the directory itself).
+    WString relative;
+    ASSERT_TRUE(AsWindowsPath(path, cwd, &relative, &error));
+    if (relative.empty()) relative = L".";
+    AbsolutePath again;
+    ASSERT_TRUE(MakeAbsoluteWindowsPath(relative, cwd, &again, &error)) << WideToUtf8(relative);
+    ASSERT_EQ(again.text(), out.text()) << WideToUtf8(path) << " -> " << WideToUtf8(relative);
+  }
+  EXPECT_EQ(SimplifyPathW(L".\\c:\\..\\..\\x"), L"..\\x");
+}
+
+TEST(PathWindows, APrefixedPathKeepsItsRoot) {
+  const FixedDirectory cwd(L"c:\\work");
+  const struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } cases[] = {
+      {L"\\\\?\\x\\..\\..\\y", L"\\\\?\\x\\y"},
+      {L"\\\\?\\Volume{1}\\a\\..\\..\\b", L"\\\\?\\Volume{1}\\b"},
+      {L"\\\\?\\c:\\..\\..", L"\\\\?\\c:\\"},
+  };
+  for (const auto& c : cases) {
+    AbsolutePath out;
+    String error;
+    EXPECT_TRUE(MakeAbsoluteWindowsPath(c.in, cwd, &out, &error)) << c.in;
+    EXPECT_EQ(out.text(), c.out) << c.in;
+  }
+  for (const wchar_t* network : {L"\\\\?\\UNC", L"\\\\?\\unc\\server\\share"}) {
+    AbsolutePath out;
+    String error;
+    EXPECT_FALSE(MakeAbsoluteWindowsPath(network, cwd, &out, &error)) << network;
+    EXPECT_EQ(error, "network paths are unsupported");
+  }
 }
 
 TEST(PathWindows, TheCurrentDirectoryIsAskedOnlyWhenNeeded) {
