@@ -84,7 +84,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
   if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
   PathKey lowered_dir;
   if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) {
-    FatalLauncherError("CreateClasspathJar failed: the run directory %ls has no Windows form", jar_dir.c_str());
+    FatalLauncherError("CreateClasspathJar failed: %ls", jar_dir.c_str());  // after the reason
   }
   const ClassPathPlan plan = PlanClassPath(entries, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {

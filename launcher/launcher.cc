@@ -110,18 +110,19 @@ WString BinaryLauncherBase::BinaryRunfilesDir() const {
   return Replace(WithExeSuffix(own_path) + L".runfiles", L'/', L'\\');
 }
 
-bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* manifest, const char** source) {
+bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* manifest, const wchar_t** source) {
   // Each candidate's absolute form, made once: it is also what is opened.
   const auto found = [manifest](const WString& candidate) {
     *manifest = AbsolutePathOrExit(candidate);
     return IsFileAt(*manifest);
   };
   WString value;
-  *source = "named by RUNFILES_MANIFEST_FILE";
-  if (ReadPathVariable(L"RUNFILES_MANIFEST_FILE", &value) && found(value)) return true;
-  *source = "found through RUNFILES_DIR";
-  if (ReadPathVariable(L"RUNFILES_DIR", &value) && found(value + L"/MANIFEST")) return true;
-  *source = "found beside the launcher";
+  // The variables' names are the texts they are read by.
+  *source = L"RUNFILES_MANIFEST_FILE";
+  if (ReadPathVariable(*source, &value) && found(value)) return true;
+  *source = L"RUNFILES_DIR";
+  if (ReadPathVariable(*source, &value) && found(value + L"/MANIFEST")) return true;
+  *source = L"the launcher";  // its own path, with ".runfiles"
   const WString runfiles = WithExeSuffix(path) + L".runfiles";
   for (const wchar_t* suffix : {L"/MANIFEST", L"_manifest"}) {
     if (found(runfiles + suffix)) return true;
@@ -151,10 +152,10 @@ void BinaryLauncherBase::LoadRunfileMap(const AbsolutePath& absolute) {
     ReportLauncherError("Wrong MANIFEST format at line: %s", bad_line.c_str());
     // What Windows PowerShell 5.1's ">" and Out-File write: a byte-order
     // mark, or every other byte NUL.
-    const bool utf16 = bytes.size() >= 2 && (bytes[1] == '\0' || bytes.substr(0, 2) == "\xFF\xFE" ||
-                                             bytes.substr(0, 2) == "\xFE\xFF");
+    const unsigned char b0 = bytes.size() >= 2 ? bytes[0] : 1, b1 = bytes.size() >= 2 ? bytes[1] : 1;
+    const bool utf16 = b1 == 0 || ((b0 ^ b1) == 1 && (b0 & 0xFE) == 0xFE);  // NUL, or FF FE or FE FF
     FatalLauncherError("Line %u of the MANIFEST file %ls%s", static_cast<unsigned>(runfile_map.LineCount() + 1),
-                       manifest_path.c_str(), utf16 ? "; the file is UTF-16, and MANIFEST files are UTF-8" : "");
+                       manifest_path.c_str(), utf16 ? "; it is UTF-16: MANIFEST files are UTF-8" : "");
   }
 }
 
@@ -187,7 +188,7 @@ WString BinaryLauncherBase::Rlocation(std::string_view path, bool workspace_qual
 void BinaryLauncherBase::RlocationFailed(const char* lookup) const {
   ReportLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file", lookup);
   // A stale variable in the user's shell is the usual cause: say which file.
-  FatalLauncherError("The MANIFEST file is %ls, %s", manifest_path.c_str(), manifest_source);
+  FatalLauncherError("MANIFEST file %ls, named by %ls", manifest_path.c_str(), manifest_source);
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {

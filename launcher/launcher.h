@@ -71,8 +71,8 @@ class BinaryLauncherBase {
  private:
   friend struct BinaryLauncherBaseTesting;
   /// The MANIFEST the candidates lead to first, in its absolute "\\?\" form.
-  /// `source` gets where it was found, as a message names it.
-  static bool LocateManifestFile(const WString& path, AbsolutePath* manifest, const char** source);
+  /// `source` gets what named it, as a message says it.
+  static bool LocateManifestFile(const WString& path, AbsolutePath* manifest, const wchar_t** source);
   static PathKey GetRunfilesDir(const WString& path);
   /// Maps and reads the MANIFEST at `absolute`.
   void LoadRunfileMap(const AbsolutePath& absolute);
@@ -83,7 +83,7 @@ class BinaryLauncherBase {
   const WString own_path;
   const LaunchInfoMap& info_map;
   WString manifest_path;
-  const char* manifest_source = "";  // where manifest_path came from, for messages
+  const wchar_t* manifest_source = L"";  // what named manifest_path, for messages
   PathKey runfiles_root;
   std::vector<WString> launcher_args;
   String workspace_name;  // UTF-8, joined to runfile paths for lookups

@@ -202,8 +202,8 @@ ChildOutcome StartChildAndWait(const WString& command_line, size_t program_lengt
                         &startup.StartupInfo, &info)) {
     const DWORD code = ::GetLastError();
     // The program is the line's first word, quoted when it holds a space.
-    const std::wstring_view line(command_line);
-    const String reason = DescribeLastWindowsError(line.substr(line[0] == L'"' ? 1 : 0, program_length));
+    const String reason =
+        DescribeLastWindowsError(std::wstring_view(command_line.c_str() + (command_line[0] == L'"'), program_length));
     // The system says only "path not found" for a program it cannot start
     // because its path is too long.
     if (program_length >= MAX_PATH) {

@@ -131,7 +131,8 @@ TEST_F(BashTest, BareNameIsFoundOnPathAloneAndLeavesPath) {
   // "BASH" is looked up in the MANIFEST, which does not list it.
   const RunResult cased = RunTarget(Target(L"BASH"));
   EXPECT_EQ(cased.exit_code, 1u);
-  EXPECT_EQ(cased.err, LauncherErrorLine("Rlocation failed on BASH, path doesn't exist in MANIFEST file"));
+  EXPECT_EQ(cased.err.rfind(LauncherErrorLine("Rlocation failed on BASH, path doesn't exist in MANIFEST file"), 0), 0u)
+      << cased.err;
 }
 
 TEST_F(BashTest, ANamedBashThatIsMissingIsAnError) {

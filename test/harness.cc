@@ -401,7 +401,7 @@ std::string LauncherErrorLine(const std::string& text) {
   return line + "\r\n";
 }
 
-std::string SystemText(uint32_t code) {
+std::string SystemText(uint32_t code, const std::string& insert) {
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -410,6 +410,7 @@ std::string SystemText(uint32_t code) {
   std::string result = n ? ToUtf8(std::wstring(text, n)) : std::string();
   if (text) LocalFree(text);
   while (!result.empty() && (result.back() == '\r' || result.back() == '\n' || result.back() == ' ')) result.pop_back();
+  for (size_t at; (at = result.find("%1")) != std::string::npos;) result.replace(at, 2, insert);
   return result;
 }
 

@@ -116,7 +116,8 @@ std::map<std::string, uint32_t> WaitForProbePids(const std::wstring& pid_file);
 std::string LauncherErrorLine(const std::string& text);
 /// The system's text for a Windows error code, as the launcher shows it:
 /// without the line end the system puts after it.
-std::string SystemText(uint32_t code);
+/// The system's text for `code`, its "%1" filled with `insert`.
+std::string SystemText(uint32_t code, const std::string& insert = std::string());
 
 }  // namespace wharf::testing
 

@@ -157,14 +157,16 @@ TEST_F(PythonTest, MissingInterpreter) {
 
 TEST_F(PythonTest, AnInterpreterThatCannotStart) {
   // Found, but not a program: the system's error code is the status, and its
-  // text ends the message (one line end after it, nothing more).
+  // text ends the message (one line end after it, nothing more), the
+  // program filling its insert.
   const std::wstring bad = tmp().Write(L"bad\\python.exe", "not a program");
   const RunResult r = RunTarget(WriteTarget(L"app.exe", Keys(bad)), {L"x"});
   ASSERT_NE(r.exit_code, 0u);
   const std::wstring main_file = Lower(tmp().path() + L"\\app.exe.runfiles") + L"/ws/app.py";
   EXPECT_EQ(r.err, LauncherErrorLine("Cannot launch process: \"" + ToUtf8(bad) + "\" " + ToUtf8(main_file) +
                                      " x\nReason: (error: " + std::to_string(r.exit_code) + "): " +
-                                     SystemText(r.exit_code)));
+                                     SystemText(r.exit_code, ToUtf8(bad))));
+  EXPECT_EQ(r.err.find('%'), std::string::npos) << r.err;
   EXPECT_EQ(r.err.substr(r.err.size() - 3), ".\r\n");
 }
 

@@ -212,16 +212,27 @@ TEST_F(RunfilesTest, PrefixedNetworkPathsAreRefusedLikeNetworkPaths) {
 TEST_F(RunfilesTest, ManifestErrors) {
   const std::wstring exe = Target(L"app.exe");
   const std::wstring manifest_slashes = Slashes(tmp().path() + L"\\app.exe.runfiles_manifest");
+  // Each error names the MANIFEST: the line's number for a malformed one
+  // (and what a UTF-16 file is), what named the file for a lookup.
+  const std::string at = " of the MANIFEST file " + ToUtf8(manifest_slashes);
+  const std::string utf16 = "; it is UTF-16: MANIFEST files are UTF-8";
   const struct {
     std::string manifest;
     std::string err;
   } cases[] = {
-      {Manifest() + "\n", LauncherErrorLine("Wrong MANIFEST format at line: ")},
-      {"ws/x y\nno-space-here\n", LauncherErrorLine("Wrong MANIFEST format at line: no-space-here")},
-      {"ws/x y\nca\xC3\xA9\xFF\n", LauncherErrorLine("Wrong MANIFEST format at line: ca\xC3\xA9\xEF\xBF\xBD")},
-      {std::string("k\0 v\n", 5), LauncherErrorLine("Wrong MANIFEST format at line: k")},
-      {"ws/other x\n", LauncherErrorLine("Rlocation failed on ws/tools/python.exe, path doesn't "
-                                         "exist in MANIFEST file")},
+      {Manifest() + "\n", LauncherErrorLine("Wrong MANIFEST format at line: ") + LauncherErrorLine("Line 3" + at)},
+      {"ws/x y\nno-space-here\n",
+       LauncherErrorLine("Wrong MANIFEST format at line: no-space-here") + LauncherErrorLine("Line 2" + at)},
+      {"ws/x y\nca\xC3\xA9\xFF\n", LauncherErrorLine("Wrong MANIFEST format at line: ca\xC3\xA9\xEF\xBF\xBD") +
+                                      LauncherErrorLine("Line 2" + at)},
+      {std::string("k\0 v\n", 5), LauncherErrorLine("Wrong MANIFEST format at line: k") +
+                                    LauncherErrorLine("Line 1" + at + utf16)},
+      // What Windows PowerShell 5.1's ">" writes: UTF-16 with its mark.
+      {std::string("\xFF\xFEw\0s\0/\0a\0 \0b\0\n\0", 16),
+       LauncherErrorLine("Wrong MANIFEST format at line: \xEF\xBF\xBD\xEF\xBF\xBDw") + LauncherErrorLine("Line 1" + at + utf16)},
+      {"ws/other x\n",
+       LauncherErrorLine("Rlocation failed on ws/tools/python.exe, path doesn't exist in MANIFEST file") +
+           LauncherErrorLine("MANIFEST file " + ToUtf8(manifest_slashes) + ", named by the launcher")},
   };
   for (const auto& c : cases) {
     tmp().Write(L"app.exe.runfiles_manifest", c.manifest);
@@ -229,11 +240,31 @@ TEST_F(RunfilesTest, ManifestErrors) {
     EXPECT_EQ(r.exit_code, 1u);
     EXPECT_EQ(r.err, c.err);
   }
-  // An empty MANIFEST holds no lines: the directory answers.
-  tmp().Write(L"app.exe.runfiles_manifest", "");
-  tmp().Write(L"app.exe.runfiles\\ws\\tools\\python.exe", ReadFileBytes(ProbeExe()));
-  EXPECT_EQ(RunTarget(exe).exit_code, 0u);
-  EXPECT_EQ(Report().crt_args.at(1), Lower(tmp().path() + L"\\app.exe.runfiles") + L"/ws/pkg/app.py");
+  // What named it: each variable by its name.
+  tmp().Write(L"named", "ws/other x\n");
+  tmp().Write(L"dir\\MANIFEST", "ws/other x\n");
+  for (const auto& [name, value, file] :
+       {std::tuple<std::wstring, std::wstring, std::wstring>{L"RUNFILES_MANIFEST_FILE", tmp().path() + L"\\named",
+                                                             tmp().path() + L"\\named"},
+        {L"RUNFILES_DIR", tmp().path() + L"\\dir", tmp().path() + L"\\dir\\MANIFEST"}}) {
+    const RunResult r = RunTarget(exe, {}, {{name, value}});
+    EXPECT_NE(r.err.find("\r\n" + LauncherErrorLine("MANIFEST file " + ToUtf8(Slashes(file)) + ", named by " +
+                                                     ToUtf8(name))),
+              std::string::npos)
+        << r.err;
+  }
+  // An empty MANIFEST holds no lines: the directory answers, and the child
+  // is told that directory, so that its runfiles library finds the same.
+  for (const std::string empty : {"", "\xEF\xBB\xBF"}) {
+    tmp().Write(L"app.exe.runfiles_manifest", empty);
+    tmp().Write(L"app.exe.runfiles\\ws\\tools\\python.exe", ReadFileBytes(ProbeExe()));
+    EXPECT_EQ(RunTarget(exe).exit_code, 0u);
+    const ProbeReport report = Report();
+    EXPECT_EQ(report.crt_args.at(1), Lower(tmp().path() + L"\\app.exe.runfiles") + L"/ws/pkg/app.py");
+    EXPECT_EQ(report.EnvEntries(L"RUNFILES_DIR"), std::vector<std::wstring>{Lower(tmp().path() + L"\\app.exe.runfiles")});
+    EXPECT_EQ(report.EnvEntries(L"RUNFILES_MANIFEST_FILE"), std::vector<std::wstring>{});
+    EXPECT_EQ(report.EnvEntries(L"RUNFILES_MANIFEST_ONLY"), std::vector<std::wstring>{});
+  }
 
   // A MANIFEST that another process holds without sharing cannot be opened.
   tmp().Write(L"app.exe.runfiles_manifest", Manifest());
@@ -261,9 +292,11 @@ TEST_F(RunfilesTest, MissingKeysInConstructorOrder) {
     tmp().Write(L"k.exe.runfiles_manifest", "\n");  // a broken MANIFEST is read last
     const RunResult r = RunTarget(WriteTarget(L"k.exe", c.entries));
     EXPECT_EQ(r.exit_code, 1u);
-    const std::string expected = c.err == "python_bin_path"
-                                     ? LauncherErrorLine("Wrong MANIFEST format at line: ")
-                                     : LauncherErrorLine("Cannot find key \"" + c.err + "\" from launch data.\n");
+    const std::string expected =
+        c.err == "python_bin_path"
+            ? LauncherErrorLine("Wrong MANIFEST format at line: ") +
+                  LauncherErrorLine("Line 1 of the MANIFEST file " + ToUtf8(Slashes(tmp().path())) + "/k.exe.runfiles_manifest")
+            : LauncherErrorLine("Cannot find key \"" + c.err + "\" from launch data.\n");
     EXPECT_EQ(r.err, expected);
   }
 }

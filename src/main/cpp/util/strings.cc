@@ -14,20 +14,23 @@ namespace {
 // `insert` or removed; false (and GetLastError() telling why) when it has
 // none.
 bool SystemMessage(DWORD code, WString* text, std::wstring_view insert = std::wstring_view()) {
+  // Every insert a message can hold ("%1" to "%99") reads the one text: the
+  // system fills them all, and an empty one leaves none.
+  const WString fill(insert);
+  DWORD_PTR inserts[99];
+  for (DWORD_PTR& i : inserts) i = reinterpret_cast<DWORD_PTR>(fill.c_str());
   wchar_t* buffer = nullptr;
   const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, code,
+      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buffer), 0,
+      reinterpret_cast<va_list*>(inserts));
   ScopedLocalBuffer owner(buffer);
   if (n == 0 || buffer == nullptr) return false;
   DWORD length = n;
   while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
     --length;
   }
-  // Read without its inserts, which are filled by whoever knows them.
-  *text = FillInserts(std::wstring_view(buffer, length), insert);
+  text->assign(buffer, length);
   return true;
 }
 

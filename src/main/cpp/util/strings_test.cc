@@ -27,6 +27,14 @@ TEST(Strings, ErrorTexts) {
   EXPECT_EQ(five.rfind("(error: 5): ", 0), 0u) << five;
   EXPECT_GT(five.size(), 12u);
   EXPECT_EQ(SystemErrorText(0xDEADBEEF), "(error: 3735928559): ");
+  // A message's inserts are filled, or removed, never shown raw
+  // (ERROR_BAD_EXE_FORMAT's text holds "%1").
+  const String filled = SystemErrorText(193, L"C:\\tools\\x.exe");
+  EXPECT_NE(filled.find("C:\\tools\\x.exe"), String::npos) << filled;
+  EXPECT_EQ(filled.find('%'), String::npos) << filled;
+  const String removed = SystemErrorText(193);
+  EXPECT_EQ(removed.find('%'), String::npos) << removed;
+  EXPECT_GT(removed.size(), 20u) << removed;
 
   EXPECT_EQ(FormatWindowsError(0), L"");
   EXPECT_EQ(FormatWindowsError(2).empty(), false);

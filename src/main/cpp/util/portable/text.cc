@@ -38,32 +38,6 @@ String ToTextModeLineEnds(std::string_view text) {
   return out;
 }
 
-WString FillInserts(std::wstring_view text, std::wstring_view insert) {
-  WString out;
-  out.reserve(text.size() + insert.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L'%' || i + 1 >= text.size() || text[i + 1] < L'1' || text[i + 1] > L'9') {
-      out.push_back(text[i]);
-      continue;
-    }
-    size_t end = i + 2;
-    if (end < text.size() && text[end] >= L'0' && text[end] <= L'9') ++end;
-    if (end < text.size() && text[end] == L'!') {
-      const size_t close = text.find(L'!', end + 1);
-      if (close != std::wstring_view::npos) end = close + 1;
-    }
-    if (!insert.empty()) {
-      out.append(insert.data(), insert.size());
-    } else if (!out.empty() && out.back() == L' ') {
-      out.pop_back();
-    } else if (out.empty() && end < text.size() && text[end] == L' ') {
-      ++end;
-    }
-    i = end - 1;
-  }
-  return out;
-}
-
 WString ToTextModeLineEnds(std::wstring_view text) {
   WString out;
   out.reserve(text.size() + 8);

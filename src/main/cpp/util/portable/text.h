@@ -22,11 +22,6 @@ String ToTextModeLineEnds(std::string_view text);
 /// The same for wide text.
 WString ToTextModeLineEnds(std::wstring_view text);
 
-/// A system message read without its inserts filled ("%1" to "%99", with a
-/// "!format!" if one follows): each becomes `insert`, or, for an empty one,
-/// goes with the space before it (or, at the start, the one after it).
-WString FillInserts(std::wstring_view text, std::wstring_view insert);
-
 }  // namespace cobalt_util
 
 #endif  // COBALT_UTIL_PORTABLE_TEXT_H_

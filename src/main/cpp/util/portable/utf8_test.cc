@@ -117,24 +117,5 @@ TEST(Utf8, TextModeLineEnds) {
   EXPECT_EQ(ToTextModeLineEnds(WString(L"\n")), L"\r\n");
 }
 
-TEST(Text, SystemMessagesInsertsAreFilledOrRemoved) {
-  const struct {
-    const wchar_t* text;
-    const wchar_t* insert;
-    const wchar_t* want;
-  } cases[] = {
-      {L"Bad EXE format for %1.", L"C:\\x.exe", L"Bad EXE format for C:\\x.exe."},
-      {L"Bad EXE format for %1.", L"", L"Bad EXE format for."},
-      {L"%1 is not a valid Win32 application.", L"", L"is not a valid Win32 application."},
-      {L"%1 is not a valid Win32 application.", L"a b", L"a b is not a valid Win32 application."},
-      {L"From %1!s! to %12 and %3", L"x", L"From x to x and x"},
-      {L"From %1!s! to %12 and %3", L"", L"From to and"},
-      {L"100% sure, %0 and %%", L"x", L"100% sure, %0 and %%"},
-      {L"%", L"", L"%"},
-      {L"%1!unclosed", L"x", L"x!unclosed"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FillInserts(c.text, c.insert), WString(c.want)) << WideToUtf8(c.text);
-}
-
 }  // namespace
 }  // namespace cobalt_util
