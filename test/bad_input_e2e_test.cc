@@ -141,6 +141,20 @@ TEST_F(BadInputTest, LongValuesAndPaths) {
                               std::to_string(entries[3].second.size()) +
                               " characters long: Windows cannot start a program from a path of 260 characters or "
                               "more on this machine."));
+
+  // At the boundary: 259 characters start, 260 get the explanation.
+  for (const size_t length : {259u, 260u}) {
+    const std::wstring dir = tmp().path() + L"\\" + std::wstring(length - tmp().path().size() - 12, L'b');
+    const std::wstring interpreter = dir + L"\\python.exe";
+    ASSERT_EQ(interpreter.size(), length);
+    CreateDirectoryW((L"\\\\?\\" + dir).c_str(), nullptr);
+    CopyFileTo(ProbeExe(), L"\\\\?\\" + interpreter);
+    entries[3].second = interpreter;
+    const RunResult r = RunTarget(WriteTarget(L"edge.exe", entries));
+    ExpectNoCrash(r, "interpreter path at the boundary");
+    EXPECT_EQ(r.exit_code == 0, length == 259) << length << ": " << r.err;
+    EXPECT_EQ(r.err.find("The program's path is 260 characters long") != std::string::npos, length == 260) << r.err;
+  }
 }
 
 TEST_F(BadInputTest, NothingIsLeftBehind) {

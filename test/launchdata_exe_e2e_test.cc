@@ -70,6 +70,12 @@ TEST_F(LaunchdataExeTest, RefusalsAndBadFiles) {
     EXPECT_EQ(r.out, "");
   }
   DeleteFileW(tmp().Make(L"f").c_str());
+  // A device has no end to read a trailer before: said so, not another reason.
+  for (const wchar_t* device : {L"NUL", L"\\\\.\\NUL"}) {
+    const RunResult r = Launchdata({L"dump", device});
+    EXPECT_EQ(r.exit_code, 1u) << ToUtf8(device);
+    EXPECT_EQ(r.err, "launchdata: " + ToUtf8(device) + " is not a regular file\n");
+  }
   // A sparse file whose trailer claims terabytes: refused before anything is
   // allocated for it.
   const std::wstring sparse = tmp().Write(L"sparse", "");

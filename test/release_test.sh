@@ -10,16 +10,21 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$root/tools/release.sh" "$work/out1" >"$work/log1" 2>&1 || { cat "$work/log1"; exit 1; }
-"$root/tools/release.sh" "$work/out2" "$work/build2" >"$work/log2" 2>&1 || { cat "$work/log2"; exit 1; }
-cmp "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || { echo "FAIL: the releases differ"; exit 1; }
-for f in "$work/out1/"*.tar.gz "$work/out1/"*.zip; do
-  cmp "$f" "$work/out2/$(basename "$f")"
-done
-(cd "$work/out1" && sha256sum -c SHA256SUMS >/dev/null)
 version="$(head -1 "$root/VERSION")"
 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+# OUT already holds another version's archive, which stays, and a stale one
+# of this version, which is replaced (not added to).
+mkdir -p "$work/out1"
+printf old >"$work/out1/launcher-0.0.9-windows-x86_64.zip"
+printf stale >"$work/out1/launcher-$version-windows-x86_64.zip"
+"$root/tools/release.sh" "$work/out1" >"$work/log1" 2>&1 || { cat "$work/log1"; exit 1; }
+"$root/tools/release.sh" "$work/out2" "$work/build2" >"$work/log2" 2>&1 || { cat "$work/log2"; exit 1; }
+cmp "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || { echo "FAIL: the releases differ"; exit 1; }
+while read -r _ f; do cmp "$work/out1/$f" "$work/out2/$f"; done <"$work/out1/SHA256SUMS"
+(cd "$work/out1" && sha256sum -c SHA256SUMS >/dev/null)
+[ "$(cat "$work/out1/launcher-0.0.9-windows-x86_64.zip")" = old ] || fail "another version's archive was touched"
+grep -qF "replacing $work/out1/launcher-$version-windows-x86_64.zip" "$work/log1" || fail "the replaced archive is not named"
 
 # Little-endian unsigned numbers of a file, from the file's own bytes.
 u16() { od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '; }

@@ -35,7 +35,6 @@ VERSION="$(head -1 "$ROOT/VERSION")"
 EPOCH="$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 946684800)"
 STAGE="$BUILD/release-stage"
 rm -rf "$STAGE" && mkdir -p "$STAGE"
-rm -f "$OUT"/launcher-*.tar.gz "$OUT"/launcher-*.zip "$OUT/SHA256SUMS"
 
 # stage NAME: $STAGE/NAME with fixed times and modes.
 fix_times() {
@@ -81,6 +80,13 @@ WIN_X64="launcher-$VERSION-windows-x86_64"
 WIN_ARM64="launcher-$VERSION-windows-arm64"
 LINUX_X64="launcher-$VERSION-linux-x86_64"
 LINUX_ARM64="launcher-$VERSION-linux-aarch64"
+# Only what this release writes is replaced (zip would add to an old
+# archive): other versions' archives in OUT stay, and SHA256SUMS lists this
+# release's.
+for written in "$WIN_X64.zip" "$WIN_ARM64.zip" "$LINUX_X64.tar.gz" "$LINUX_ARM64.tar.gz" SHA256SUMS; do
+  if [ -e "$OUT/$written" ]; then echo "== replacing $OUT/$written"; fi
+  rm -f "$OUT/$written"
+done
 mkdir -p "$STAGE/$WIN_X64/bin" "$STAGE/$WIN_ARM64/bin" "$STAGE/$LINUX_X64/bin" "$STAGE/$LINUX_ARM64/bin"
 cp "$WIN_BUILD/launchdata.exe" "$STAGE/$WIN_X64/bin/"
 cp "$ARM64_BUILD/launchdata.exe" "$STAGE/$WIN_ARM64/bin/"

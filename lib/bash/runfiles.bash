@@ -39,7 +39,7 @@
 _runfiles_variable() {
   local value="${!1:-}"
   if [[ "$value" == [\\][\\][?.][\\]* || "$value" == [\\][?][?][\\]* ]]; then
-    if [[ "${value:4:4}" == [Uu][Nn][Cc][\\/] ]]; then
+    if [[ "${value:4:4}" == [Uu][Nn][Cc][\\/] || "${value:4}" == [Uu][Nn][Cc] ]]; then
       echo "rlocation: $1 names a network path, which the launcher does not use: $value" >&2
       return 2
     fi

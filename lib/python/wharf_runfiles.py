@@ -41,7 +41,7 @@ def _variable(environ, name):
     # as the launcher passes it on.
     value = environ.get(name, "")
     if value[:4] in ("\\\\?\\", "\\\\.\\", "\\??\\"):
-        if value[4:7].upper() == "UNC" and _is_separator(value[7:8]):
+        if value[4:7].upper() == "UNC" and (len(value) == 7 or _is_separator(value[7])):
             raise RunfilesError("%s names a network path, which the launcher does not use: %s" % (name, value))
         value = value[4:]
     if len(value) >= 2 and _is_separator(value[0]) and _is_separator(value[1]) and "\\" in value[:2]:

@@ -209,7 +209,8 @@ public final class Runfiles {
     String value = env.get(name);
     if (value == null || value.isEmpty()) return "";
     if (value.startsWith("\\\\?\\") || value.startsWith("\\\\.\\") || value.startsWith("\\??\\")) {
-      if (value.length() >= 8 && value.substring(4, 7).equalsIgnoreCase("UNC") && isSeparator(value.charAt(7))) {
+      if (value.length() >= 7 && value.substring(4, 7).equalsIgnoreCase("UNC")
+          && (value.length() == 7 || isSeparator(value.charAt(7)))) {
         throw new RunfilesException(name + " names a network path, which the launcher does not use: " + value, null);
       }
       value = value.substring(4);
