@@ -59,7 +59,7 @@ ExitCode BashBinaryLauncher::RunTarget() {
                        static_cast<unsigned>(overlong), static_cast<unsigned>(bytes),
                        static_cast<unsigned>(kMaxBashArgumentBytes));
   }
-  return RunChildProcess(bash, bash_args, Quoting::kMsys2, false);
+  return RunChildProcess(bash, bash_args, Quoting::kMsys2, PrintFlag::kScripts);
 }
 
 }  // namespace wharf::launcher

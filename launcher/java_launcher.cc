@@ -160,7 +160,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
 
   ChildArguments args;
   args.words = PlanJvmArguments(o, inputs, split.program_args);
-  const ExitCode status = RunChildProcess(java, args, Quoting::kWindows, false);
+  const ExitCode status = RunChildProcess(java, args, Quoting::kWindows, PrintFlag::kLaunchers);
   if (jar) {
     run_dir_.Reset();
     SweepEndedRuns(LocateJunctionBase());

@@ -149,13 +149,13 @@ void BinaryLauncherBase::LoadRunfileMap(const AbsolutePath& absolute) {
   String bad_line;
   const std::string_view bytes(manifest_bytes.data(), manifest_bytes.size());
   if (!runfile_map.Load(bytes, RandomHashKey(bytes.size()), &bad_line)) {
-    ReportLauncherError("Wrong MANIFEST format at line: %s", bad_line.c_str());
     // What Windows PowerShell 5.1's ">" and Out-File write: a byte-order
     // mark, or every other byte NUL.
     const unsigned char b0 = bytes.size() >= 2 ? bytes[0] : 1, b1 = bytes.size() >= 2 ? bytes[1] : 1;
     const bool utf16 = b1 == 0 || ((b0 ^ b1) == 1 && (b0 & 0xFE) == 0xFE);  // NUL, or FF FE or FE FF
-    FatalLauncherError("Line %u of the MANIFEST file %ls%s", static_cast<unsigned>(runfile_map.LineCount() + 1),
-                       manifest_path.c_str(), utf16 ? "; it is UTF-16: MANIFEST files are UTF-8" : "");
+    FatalLauncherError("Wrong MANIFEST format at line: %s\nLine %u of the MANIFEST file %ls%s", bad_line.c_str(),
+                       static_cast<unsigned>(runfile_map.LineCount() + 1), manifest_path.c_str(),
+                       utf16 ? "; it is UTF-16, not UTF-8" : "");
   }
 }
 
@@ -186,9 +186,9 @@ WString BinaryLauncherBase::Rlocation(std::string_view path, bool workspace_qual
 }
 
 void BinaryLauncherBase::RlocationFailed(const char* lookup) const {
-  ReportLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file", lookup);
   // A stale variable in the user's shell is the usual cause: say which file.
-  FatalLauncherError("MANIFEST file %ls, named by %ls", manifest_path.c_str(), manifest_source);
+  FatalLauncherError("Rlocation failed on %s, path doesn't exist in MANIFEST file\nMANIFEST file %ls, named by %ls",
+                     lookup, manifest_path.c_str(), manifest_source);
 }
 
 void BinaryLauncherBase::ExportRunfilesEnvironment() const {
@@ -206,12 +206,13 @@ void BinaryLauncherBase::ExportRunfilesEnvironment() const {
 }
 
 ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable, const ChildArguments& arguments,
-                                             Quoting quoting, bool no_window) {
-  const std::vector<WString> words = CommandLineWords(arguments, quoting);
-  for (const WString& word : words) {
-    if (word != L"--print_launcher_command") continue;
+                                             Quoting quoting, PrintFlag print_flag) {
+  // Decided on the raw words; they are quoted once, for what is printed or
+  // for the command line.
+  for (const WString& word : arguments.words) {
+    if (print_flag != PrintFlag::kLaunchers || word != L"--print_launcher_command") continue;
     WString text = executable + L"\n";
-    for (const WString& w : words) text += w + L"\n";
+    for (const WString& w : CommandLineWords(arguments, quoting)) text += w + L"\n";
     return PrintToStdout(text) ? 0 : 1;
   }
   ExportRunfilesEnvironment();
@@ -221,7 +222,7 @@ ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable, const Ch
   }
   // A child that could not start has no status of its own: the launcher
   // ends with the system's error code instead.
-  const ChildOutcome child = StartChildAndWait(command_line, executable.size(), no_window);
+  const ChildOutcome child = StartChildAndWait(command_line, executable.size(), false);
   return child.ran ? child.exit_code : child.error;
 }
 

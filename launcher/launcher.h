@@ -18,6 +18,11 @@ namespace wharf::launcher {
 
 using ExitCode = uint32_t;
 
+/// Whose "--print_launcher_command" a child's words hold: the launcher's (a
+/// Python or Java target prints its command instead of running it) or the
+/// script's (a Bash target hands it on, as every other word).
+enum class PrintFlag { kLaunchers, kScripts };
+
 class BinaryLauncherBase {
  public:
   /// Finds the runfiles and loads the MANIFEST; ends the process on errors.
@@ -63,10 +68,10 @@ class BinaryLauncherBase {
   WString Rlocation(std::string_view path, bool workspace_qualified) const;
   /// Starts `executable` with `arguments`, quoted by `quoting` into its
   /// command line, waits and returns its exit code; prints the program and
-  /// the quoted arguments instead when one of them is
-  /// "--print_launcher_command".
+  /// the quoted arguments instead when the flag is the launcher's and one of
+  /// the raw words is "--print_launcher_command".
   ExitCode RunChildProcess(const WString& executable, const ChildArguments& arguments, Quoting quoting,
-                           bool no_window);
+                           PrintFlag print_flag);
 
  private:
   friend struct BinaryLauncherBaseTesting;

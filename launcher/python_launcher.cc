@@ -21,7 +21,7 @@ ExitCode PythonBinaryLauncher::RunTarget() {
     main_file = WithoutExeSuffix(LauncherPath()) + (zip ? L".zip" : L"");
   }
   args.words[0] = main_file;
-  return RunChildProcess(python, args, Quoting::kWindows, false);
+  return RunChildProcess(python, args, Quoting::kWindows, PrintFlag::kLaunchers);
 }
 
 }  // namespace wharf::launcher

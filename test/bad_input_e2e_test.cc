@@ -56,8 +56,7 @@ TEST_F(BadInputTest, ManifestRows) {
   std::string manifest_path = ToUtf8(tmp().path() + L"\\app.exe.runfiles_manifest");
   for (char& c : manifest_path) c = c == '\\' ? '/' : c;
   const std::string rlocation_failed =
-      LauncherErrorLine("Rlocation failed on ws/pkg/app.py, path doesn't exist in MANIFEST file") +
-      LauncherErrorLine("MANIFEST file " + manifest_path + ", named by the launcher");
+      LauncherErrorLine("Rlocation failed on ws/pkg/app.py, path doesn't exist in MANIFEST file\nMANIFEST file " + manifest_path + ", named by the launcher");
   const struct {
     std::string row;
     std::string manifest;
@@ -69,8 +68,7 @@ TEST_F(BadInputTest, ManifestRows) {
       {"CR LF line ends", "x y\r\nws/pkg/app.py" + main + "\r\n", 0, ""},
       {"CR-only line ends: one line", "x y\rws/pkg/app.py" + main + "\r", 1, rlocation_failed},
       {"NUL byte", std::string("ws/pkg/app.py\0", 14) + main + "\n", 1,
-       LauncherErrorLine("Wrong MANIFEST format at line: ws/pkg/app.py") +
-           LauncherErrorLine("Line 1 of the MANIFEST file " + manifest_path)},
+       LauncherErrorLine("Wrong MANIFEST format at line: ws/pkg/app.py\nLine 1 of the MANIFEST file " + manifest_path)},
       {"1 MB line", "ws/big " + std::string(1 << 20, 'x') + "\nws/pkg/app.py" + main + "\n", 0, ""},
       {"invalid UTF-8 runfile path", "ws/pkg/app.py\xff" + main + "\n", 1, rlocation_failed},
       // A line looked up must be UTF-8 (read with a replacement character,

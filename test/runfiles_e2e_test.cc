@@ -215,24 +215,21 @@ TEST_F(RunfilesTest, ManifestErrors) {
   // Each error names the MANIFEST: the line's number for a malformed one
   // (and what a UTF-16 file is), what named the file for a lookup.
   const std::string at = " of the MANIFEST file " + ToUtf8(manifest_slashes);
-  const std::string utf16 = "; it is UTF-16: MANIFEST files are UTF-8";
+  const std::string utf16 = "; it is UTF-16, not UTF-8";
   const struct {
     std::string manifest;
     std::string err;
   } cases[] = {
-      {Manifest() + "\n", LauncherErrorLine("Wrong MANIFEST format at line: ") + LauncherErrorLine("Line 3" + at)},
+      {Manifest() + "\n", LauncherErrorLine("Wrong MANIFEST format at line: \nLine 3" + at)},
       {"ws/x y\nno-space-here\n",
-       LauncherErrorLine("Wrong MANIFEST format at line: no-space-here") + LauncherErrorLine("Line 2" + at)},
-      {"ws/x y\nca\xC3\xA9\xFF\n", LauncherErrorLine("Wrong MANIFEST format at line: ca\xC3\xA9\xEF\xBF\xBD") +
-                                      LauncherErrorLine("Line 2" + at)},
-      {std::string("k\0 v\n", 5), LauncherErrorLine("Wrong MANIFEST format at line: k") +
-                                    LauncherErrorLine("Line 1" + at + utf16)},
+       LauncherErrorLine("Wrong MANIFEST format at line: no-space-here\nLine 2" + at)},
+      {"ws/x y\nca\xC3\xA9\xFF\n", LauncherErrorLine("Wrong MANIFEST format at line: ca\xC3\xA9\xEF\xBF\xBD\nLine 2" + at)},
+      {std::string("k\0 v\n", 5), LauncherErrorLine("Wrong MANIFEST format at line: k\nLine 1" + at + utf16)},
       // What Windows PowerShell 5.1's ">" writes: UTF-16 with its mark.
       {std::string("\xFF\xFEw\0s\0/\0a\0 \0b\0\n\0", 16),
-       LauncherErrorLine("Wrong MANIFEST format at line: \xEF\xBF\xBD\xEF\xBF\xBDw") + LauncherErrorLine("Line 1" + at + utf16)},
+       LauncherErrorLine("Wrong MANIFEST format at line: \xEF\xBF\xBD\xEF\xBF\xBDw\nLine 1" + at + utf16)},
       {"ws/other x\n",
-       LauncherErrorLine("Rlocation failed on ws/tools/python.exe, path doesn't exist in MANIFEST file") +
-           LauncherErrorLine("MANIFEST file " + ToUtf8(manifest_slashes) + ", named by the launcher")},
+       LauncherErrorLine("Rlocation failed on ws/tools/python.exe, path doesn't exist in MANIFEST file\nMANIFEST file " + ToUtf8(manifest_slashes) + ", named by the launcher")},
   };
   for (const auto& c : cases) {
     tmp().Write(L"app.exe.runfiles_manifest", c.manifest);
@@ -248,8 +245,7 @@ TEST_F(RunfilesTest, ManifestErrors) {
                                                              tmp().path() + L"\\named"},
         {L"RUNFILES_DIR", tmp().path() + L"\\dir", tmp().path() + L"\\dir\\MANIFEST"}}) {
     const RunResult r = RunTarget(exe, {}, {{name, value}});
-    EXPECT_NE(r.err.find("\r\n" + LauncherErrorLine("MANIFEST file " + ToUtf8(Slashes(file)) + ", named by " +
-                                                     ToUtf8(name))),
+    EXPECT_NE(r.err.find("\r\nMANIFEST file " + ToUtf8(Slashes(file)) + ", named by " + ToUtf8(name) + "\r\n"),
               std::string::npos)
         << r.err;
   }
@@ -294,8 +290,7 @@ TEST_F(RunfilesTest, MissingKeysInConstructorOrder) {
     EXPECT_EQ(r.exit_code, 1u);
     const std::string expected =
         c.err == "python_bin_path"
-            ? LauncherErrorLine("Wrong MANIFEST format at line: ") +
-                  LauncherErrorLine("Line 1 of the MANIFEST file " + ToUtf8(Slashes(tmp().path())) + "/k.exe.runfiles_manifest")
+            ? LauncherErrorLine("Wrong MANIFEST format at line: \nLine 1 of the MANIFEST file " + ToUtf8(Slashes(tmp().path())) + "/k.exe.runfiles_manifest")
             : LauncherErrorLine("Cannot find key \"" + c.err + "\" from launch data.\n");
     EXPECT_EQ(r.err, expected);
   }

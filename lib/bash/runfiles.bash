@@ -220,7 +220,7 @@ _runfiles_format_hint() {
   head="$(head -c 2 "$1" 2>/dev/null | od -An -tx1 2>/dev/null)" || head=""
   head="${head//[!0-9a-f]/}"
   if [[ "$head" == fffe || "$head" == feff || ( ${#head} == 4 && "${head:2:2}" == 00 ) ]]; then
-    utf16="; it is UTF-16: MANIFEST files are UTF-8"
+    utf16="; it is UTF-16, not UTF-8"
   fi
   echo "rlocation: Line $2 of the MANIFEST file $1$utf16" >&2
 }

@@ -100,7 +100,7 @@ grep -qxF "rlocation: Wrong MANIFEST format at line: ws/b" "$work/err" &&
   grep -qxF "rlocation: Line 2 of the MANIFEST file $work/crlf" "$work/err" && pass || fail "format error: $(cat "$work/err")"
 printf '\xff\xfew\x00s\x00/\x00a\x00 \x00C\x00\n\x00' >"$work/utf16"
 expect_status 2 "a UTF-16 MANIFEST" strict RUNFILES_MANIFEST_FILE="$work/utf16" -- 'rlocation ws/a'
-grep -qF "Line 1 of the MANIFEST file $work/utf16; it is UTF-16: MANIFEST files are UTF-8" "$work/err" &&
+grep -qF "Line 1 of the MANIFEST file $work/utf16; it is UTF-16, not UTF-8" "$work/err" &&
   pass || fail "UTF-16 MANIFEST: $(cat "$work/err")"
 
 # A real path ending in line feeds keeps them in the variable form.

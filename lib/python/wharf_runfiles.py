@@ -216,7 +216,7 @@ def _format_error(path, number, line):
         head = f.read(2)
     utf16 = head in (b"\xff\xfe", b"\xfe\xff") or head[1:2] == b"\0"
     return "Wrong MANIFEST format at line: %s\nLine %d of the MANIFEST file %s%s" % (
-        _shown(line), number, path, "; it is UTF-16: MANIFEST files are UTF-8" if utf16 else "")
+        _shown(line), number, path, "; it is UTF-16, not UTF-8" if utf16 else "")
 
 
 class Runfiles:

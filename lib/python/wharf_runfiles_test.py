@@ -127,7 +127,7 @@ class OwnBehaviours(unittest.TestCase):
     def test_format_errors_name_the_file_and_line(self):
         cases = [(b"ws/a C:\\a\r\nws/b\r\n", "Wrong MANIFEST format at line: ws/b\nLine 2 of the MANIFEST file %s"),
                  (b"ws/a C:\\a\nws/b C:\\b\0x\n", "Wrong MANIFEST format at line: ws/b C:\\b\nLine 2 of"),
-                 ("ws/a C:\\a\n".encode("utf-16-le"), "; it is UTF-16: MANIFEST files are UTF-8")]
+                 ("ws/a C:\\a\n".encode("utf-16-le"), "; it is UTF-16, not UTF-8")]
         for data, message in cases:
             path = self.write("MANIFEST", data)
             with self.assertRaises(wharf_runfiles.RunfilesError) as raised:

@@ -254,7 +254,7 @@ public final class Runfiles {
             || (data[0] == (byte) 0xFE && data[1] == (byte) 0xFF));
         throw new RunfilesException("Wrong MANIFEST format at line: " + shown(text) + "\nLine " + number
             + " of the MANIFEST file " + manifest
-            + (utf16 ? "; it is UTF-16: MANIFEST files are UTF-8" : ""), null);
+            + (utf16 ? "; it is UTF-16, not UTF-8" : ""), null);
       }
       int separator = space == 0 ? indexOf(text, (byte) ' ', 1) : -1;
       byte[] key;

@@ -136,7 +136,7 @@ public final class RunfilesTest {
     } catch (Runfiles.RunfilesException e) {
       message = e.getMessage();
     }
-    check(message.endsWith("\nLine 1 of the MANIFEST file " + utf16.getPath() + "; it is UTF-16: MANIFEST files are UTF-8"),
+    check(message.endsWith("\nLine 1 of the MANIFEST file " + utf16.getPath() + "; it is UTF-16, not UTF-8"),
         "UTF-16 MANIFEST: " + message);
     for (File f : new File[] {fifo, new File(runfilesDir, "MANIFEST"), runfilesDir, utf16, work}) f.delete();
 
