@@ -58,10 +58,10 @@ members() {
     *.tar.gz) tar -tzf "$1" ;;
   esac | grep -v '/$' | LC_ALL=C sort | tr '\n' ' '
 }
-docs="doc/LICENSE doc/NOTICE doc/README.md doc/THIRD-PARTY-NOTICES doc/VERSION doc/build-tool-guide.md"
-readers="lib/python/wharf_runfiles.py lib/bash/runfiles.bash lib/java/wharf/runfiles/Runfiles.java lib/java/wharf-runfiles.jar"
+docs="doc/CHANGELOG.md doc/LICENSE doc/NOTICE doc/README.md doc/THIRD-PARTY-NOTICES doc/VERSION doc/build-tool-guide.md"
+readers="lib/python/pyproject.toml lib/python/wharf_runfiles-$version-py3-none-any.whl lib/python/wharf_runfiles/__init__.py lib/python/wharf_runfiles/py.typed lib/bash/runfiles.bash lib/java/wharf/runfiles/Runfiles.java lib/java/wharf-runfiles-$version.jar lib/java/pom.xml"
 windows=""
-for w in x86_64 arm64; do windows+=" windows/$w/launcher.exe windows/$w/launcherw.exe windows/$w/launchdata.exe"; done
+for w in x86_64 arm64; do windows+=" windows/$w/host_interpreter.exe windows/$w/launchdata.exe windows/$w/launcher.exe windows/$w/launcherw.exe"; done
 # notices_check ARCHIVE_DIR: NOTICE is the tree's; THIRD-PARTY-NOTICES names
 # each program with the toolchain that built it, and carries that
 # toolchain's notices (and no other's).
@@ -108,6 +108,7 @@ for arch in x86_64:34404 arm64:43620; do
     pe_check "x/$name/windows/${w%%:*}/launcher.exe" "${w##*:}" 3
     pe_check "x/$name/windows/${w%%:*}/launcherw.exe" "${w##*:}" 2
     pe_check "x/$name/windows/${w%%:*}/launchdata.exe" "${w##*:}" 3
+    pe_check "x/$name/windows/${w%%:*}/host_interpreter.exe" "${w##*:}" 3
     cmp -s "x/$name/windows/${w%%:*}/launcher.exe" "$root/build/$([ "${w%%:*}" = x86_64 ] && echo win || echo arm64)/launcher.exe" ||
       fail "$name: windows/${w%%:*}/launcher.exe is not that build's launcher"
   done
@@ -124,6 +125,7 @@ for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
     pe_check "x/$name/windows/${w%%:*}/launcher.exe" "${w##*:}" 3
     pe_check "x/$name/windows/${w%%:*}/launcherw.exe" "${w##*:}" 2
     pe_check "x/$name/windows/${w%%:*}/launchdata.exe" "${w##*:}" 3
+    pe_check "x/$name/windows/${w%%:*}/host_interpreter.exe" "${w##*:}" 3
   done
   tool="x/$name/bin/launchdata"
   elf_check "$tool" "$machine"
@@ -142,7 +144,7 @@ assert list(d) == ["binary_type", "workspace_name", "symlink_runfiles_enabled", 
 assert d["bash_file_rlocationpath"] == r"ws/h\xc3\xa9llo.sh", d' || fail "$name: dump --json is not read back by a JSON reader"
 done
 # The Java reader's jar: its classes, for Java 8 (class file version 52).
-jar_file="x/launcher-$version-linux-x86_64/lib/java/wharf-runfiles.jar"
+jar_file="x/launcher-$version-linux-x86_64/lib/java/wharf-runfiles-$version.jar"
 [ "$(unzip -Z1 "$jar_file" | grep '\.class$' | LC_ALL=C sort | tr '\n' ' ')" = \
   'wharf/runfiles/Runfiles$Line.class wharf/runfiles/Runfiles$RunfilesException.class wharf/runfiles/Runfiles.class ' ] ||
   fail "the jar holds $(unzip -Z1 "$jar_file" | tr '\n' ' ')"

@@ -34,9 +34,9 @@ for f in "$dir"/bin/* "$dir"/windows/*/*; do
   [ -f "$f" ] || continue
   rel="${f#"$dir"/}"
   case "$rel" in
-    windows/x86_64/launchdata.exe) describe "$rel (x86-64 Windows, GCC 12 and mingw-w64 of Debian 12)" "$x86_64_launchdata" ;;
+    windows/x86_64/launchdata.exe | windows/x86_64/host_interpreter.exe) describe "$rel (x86-64 Windows, GCC 12 and mingw-w64 of Debian 12)" "$x86_64_launchdata" ;;
     windows/x86_64/*.exe) describe "$rel (x86-64 Windows, GCC 12 and mingw-w64 of Debian 12)" "$x86_64_launcher" ;;
-    windows/arm64/launchdata.exe) describe "$rel (ARM64 Windows, Zig 0.11.0)" "$arm64_launchdata" ;;
+    windows/arm64/launchdata.exe | windows/arm64/host_interpreter.exe) describe "$rel (ARM64 Windows, Zig 0.11.0)" "$arm64_launchdata" ;;
     windows/arm64/*.exe) describe "$rel (ARM64 Windows, Zig 0.11.0)" "$arm64_launcher" ;;
     bin/launchdata.exe)
       case "$(basename "$dir")" in

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+# Copyright 2026-2027 The Wharf launcher authors
 # Finds a script's runfiles as the Windows launcher that started it does.
 # Source this file, then:
 #
@@ -7,7 +9,8 @@
 #
 # rlocation PATH prints the real path of the runfile PATH ("my_ws/pkg/file"
 # or "../my_ws/pkg/file") and a line end, with status 0; it prints nothing
-# and returns 1 when the runfiles do not list PATH or there are none; it
+# and returns 1 when the runfiles do not list PATH (and returns 1 after a
+# line on standard error that names the variables when there are none); it
 # prints the reason on standard error and returns 2 for runfiles the
 # launcher would refuse: a MANIFEST it refuses to load (then every lookup is
 # refused, absolute paths too), a line of it that it refuses to use, or a
@@ -240,7 +243,13 @@ rlocation() {
     return 2
   fi
   _runfiles_path="$1"
-  _runfiles_where || return
+  _runfiles_where || {
+    _runfiles_status=$?
+    if [[ "$_runfiles_status" == 1 ]]; then
+      echo "rlocation: no runfiles: RUNFILES_MANIFEST_FILE (\"${RUNFILES_MANIFEST_FILE:-}\") names no file and RUNFILES_DIR (\"${RUNFILES_DIR:-}\") no directory" >&2
+    fi
+    return "$_runfiles_status"
+  }
   if [[ "$_runfiles_path" == [/\\]* || "$_runfiles_path" == [A-Za-z]:[/\\]* ]]; then
     # An absolute path stands as it is, once the MANIFEST is known good.
     if [[ "$_runfiles_mode" == manifest ]]; then

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+# Copyright 2026-2027 The Wharf launcher authors
 # Runs the shared runfiles cases (test/runfiles_cases) through runfiles.bash,
 # every lookup in a shell with "set -euo pipefail" and inherit_errexit, and
 # the reader's own behaviours after them.
@@ -76,6 +78,8 @@ expect_status 0 "a relative RUNFILES_DIR, made absolute" in_dir "$work/sub" stri
 
 # No runfiles: nothing set, or RUNFILES_DIR empty alone.
 expect_status 1 "no variables" strict -- 'rlocation ws/a'
+grep -qF 'rlocation: no runfiles: RUNFILES_MANIFEST_FILE ("") names no file and RUNFILES_DIR ("") no directory' \
+  "$work/err" && pass || fail "no runfiles, said: $(cat "$work/err")"
 expect_status 1 "an empty RUNFILES_DIR" strict RUNFILES_DIR= -- 'rlocation ws/a'
 
 # A MANIFEST that is a directory or a FIFO is not one: the next variable

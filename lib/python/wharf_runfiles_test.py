@@ -88,8 +88,12 @@ class OwnBehaviours(unittest.TestCase):
         return path
 
     def test_no_runfiles(self):
-        for env in ({}, {"RUNFILES_DIR": ""}, {"RUNFILES_MANIFEST_FILE": "", "RUNFILES_DIR": ""}):
+        for env in ({}, {"RUNFILES_DIR": ""}, {"RUNFILES_MANIFEST_FILE": "", "RUNFILES_DIR": ""},
+                    {"RUNFILES_MANIFEST_FILE": "/no/such/MANIFEST"}):
             self.assertIsNone(wharf_runfiles.from_environment(env), env)
+            with self.assertRaisesRegex(wharf_runfiles.RunfilesError, "no runfiles: RUNFILES_MANIFEST_FILE .* RUNFILES_DIR"):
+                wharf_runfiles.create(env)
+        self.assertEqual(wharf_runfiles.create({"RUNFILES_DIR": "/r"}).rlocation("ws/a"), "/r/ws/a")
 
     def test_relative_values_are_passed_on_absolute(self):
         self.write("sub/MANIFEST", b"ws/a C:\\a\n")

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+// Copyright 2026-2027 The Wharf launcher authors
 package wharf.runfiles;
 
 import java.io.File;
@@ -85,6 +87,29 @@ public final class Runfiles {
       throw new RunfilesException("Couldn't open MANIFEST file: " + runfiles.manifest + " (" + e + ")", e);
     }
     return runfiles;
+  }
+
+  /**
+   * {@link #fromEnvironment()}, for a program that needs its runfiles.
+   *
+   * @throws RunfilesException naming the variables it read, when there are none
+   */
+  public static Runfiles create() {
+    return create(System.getenv());
+  }
+
+  /** {@link #fromEnvironment(Map)}, for a program that needs its runfiles; see {@link #create()}. */
+  public static Runfiles create(Map<String, String> env) {
+    Runfiles runfiles = fromEnvironment(env);
+    if (runfiles == null) {
+      throw new RunfilesException("no runfiles: RUNFILES_MANIFEST_FILE (\"" + orEmpty(env.get("RUNFILES_MANIFEST_FILE"))
+          + "\") names no file and RUNFILES_DIR (\"" + orEmpty(env.get("RUNFILES_DIR")) + "\") no directory", null);
+    }
+    return runfiles;
+  }
+
+  private static String orEmpty(String s) {
+    return s == null ? "" : s;
   }
 
   /** Runfiles laid out under the directory {@code path}. */

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+# Copyright 2026-2027 The Wharf launcher authors
 """Finds a program's runfiles as the Windows launcher that started it does.
 
 The launcher tells its child where the runfiles are: either a MANIFEST
@@ -17,8 +19,11 @@ Standard library only; Python 3.8 and later.
 import itertools
 import os
 import stat
+from typing import Dict, Iterator, List, Mapping, NoReturn, Optional, Tuple
 
-__all__ = ["Runfiles", "RunfilesError", "from_environment", "from_manifest", "from_directory"]
+__all__ = ["Runfiles", "RunfilesError", "create", "from_environment", "from_manifest", "from_directory",
+           "__version__"]
+__version__ = "0.2.0"
 
 _BOM = b"\xef\xbb\xbf"
 _VARIABLES = ("RUNFILES_MANIFEST_FILE", "RUNFILES_MANIFEST_ONLY", "RUNFILES_DIR")
@@ -30,11 +35,11 @@ class RunfilesError(ValueError):
     use (a network path)."""
 
 
-def _is_separator(c):
+def _is_separator(c: str) -> bool:
     return c in ("/", "\\")
 
 
-def _variable(environ, name):
+def _variable(environ: Mapping[str, str], name: str) -> str:
     # As the launcher reads its path variables: empty counts as unset, a
     # namespace prefix ("\\?\", "\\.\", "\??\") is dropped, and a network
     # path, prefixed or not, is refused. A relative value is made absolute,
@@ -49,7 +54,7 @@ def _variable(environ, name):
     return os.path.abspath(value) if value else ""
 
 
-def _is_absolute(path):
+def _is_absolute(path: str) -> bool:
     # As the launcher tells an absolute path from a runfile path: a leading
     # separator, or a drive letter, a colon and a separator.
     if path[:1] in ("/", "\\"):
@@ -58,7 +63,7 @@ def _is_absolute(path):
             and ("a" <= path[0] <= "z" or "A" <= path[0] <= "Z"))
 
 
-def _unescape(text, runfile_path):
+def _unescape(text: bytes, runfile_path: bool) -> bytes:
     # "\s" (a space; in a runfile path only), "\n" (a line feed), "\b" (a
     # backslash); any other backslash stands for itself here and makes the
     # line unusable (see _escapes_defined). Every defined escape's backslash
@@ -81,7 +86,7 @@ def _unescape(text, runfile_path):
     return text.replace(b"\\n", b"\n").replace(b"\\b", b"\\")
 
 
-def _escapes_defined(text, runfile_path):
+def _escapes_defined(text: bytes, runfile_path: bool) -> bool:
     # Each escape holds one backslash, and escapes cannot overlap (a letter
     # follows each backslash): every backslash begins one when the counts
     # agree.
@@ -89,7 +94,7 @@ def _escapes_defined(text, runfile_path):
     return text.count(b"\\") == pairs
 
 
-def _lines(data):
+def _lines(data: bytes) -> List[bytes]:
     """The lines of a MANIFEST's bytes, as the launcher reads them: a UTF-8
     byte-order mark at the start skipped, CR LF or LF line ends."""
     if data.startswith(_BOM):
@@ -104,12 +109,12 @@ def _lines(data):
     return lines
 
 
-def _numbers_of_lines_starting_with(lines, prefix):
+def _numbers_of_lines_starting_with(lines: List[bytes], prefix: bytes) -> Iterator[int]:
     # In file order, without a loop of Python's own over the lines.
     return itertools.compress(itertools.count(1), map(bytes.startswith, lines, itertools.repeat(prefix)))
 
 
-def _shown(line):
+def _shown(line: bytes) -> str:
     # A line in a message, as the launcher shows it: up to a NUL byte.
     return line.split(b"\0", 1)[0].decode("utf-8", "replace")
 
@@ -117,7 +122,7 @@ def _shown(line):
 class _Manifest:
     """The lines of a MANIFEST: each runfile path's first line."""
 
-    def __init__(self, path):
+    def __init__(self, path: str) -> None:
         self.path = path
         data = self._read()
         if b"\0" in data:
@@ -133,12 +138,12 @@ class _Manifest:
             self._refuse(lines)
         # Lines that start with a space (escaped ones, and the empty runfile
         # path's) were all read as the empty runfile path's: read them again.
-        self.escaped = {}  # runfile path -> line number, for the lookup's check
+        self.escaped: Dict[bytes, int] = {}  # runfile path -> line number, for the lookup's check
         if b"" in self.values:
             del self.values[b""]
             self._starting_with_space(lines)
 
-    def _read(self):
+    def _read(self) -> bytes:
         try:
             mode = os.stat(self.path).st_mode
         except OSError as e:
@@ -151,14 +156,14 @@ class _Manifest:
         except OSError as e:
             raise RunfilesError("Couldn't open MANIFEST file: %s (%s)" % (self.path, e.strerror)) from e
 
-    def _refuse(self, lines):
+    def _refuse(self, lines: List[bytes]) -> NoReturn:
         for number, line in enumerate(lines, 1):
             if b" " not in line or b"\0" in line:
                 raise RunfilesError(_format_error(self.path, number, line))
         raise AssertionError("no malformed line")
 
-    def _starting_with_space(self, lines):
-        first = {}  # runfile path -> (line number, real path, escaped), the first line of each
+    def _starting_with_space(self, lines: List[bytes]) -> None:
+        first: Dict[bytes, Tuple[int, bytes, bool]] = {}  # runfile path -> (line number, real path, escaped), the first line of each
         for number in _numbers_of_lines_starting_with(lines, b" "):
             line = lines[number - 1]
             separator = line.find(b" ", 1)
@@ -176,7 +181,7 @@ class _Manifest:
             if escaped:
                 self.escaped[key] = number
 
-    def _line(self, key):
+    def _line(self, key: bytes) -> Tuple[int, bytes]:
         # The number and bytes of KEY's line: read again, for a message.
         lines = _lines(self._read())
         for number, line in enumerate(lines, 1):
@@ -188,7 +193,7 @@ class _Manifest:
                 return number, line
         return 0, b""
 
-    def find(self, key):
+    def find(self, key: bytes) -> Optional[str]:
         value = self.values.get(key)
         if value is None:
             return None
@@ -209,7 +214,7 @@ class _Manifest:
         return text
 
 
-def _format_error(path, number, line):
+def _format_error(path: str, number: int, line: bytes) -> str:
     # The launcher's two lines: the line, then where it is (and, for a file
     # that Windows PowerShell 5.1's ">" wrote, what it is).
     with open(path, "rb") as f:
@@ -222,15 +227,13 @@ def _format_error(path, number, line):
 class Runfiles:
     """A program's runfiles: a MANIFEST or a directory."""
 
-    def __init__(self, manifest=None, directory=None):
-        # type: (Optional[str], Optional[str]) -> None
+    def __init__(self, manifest: Optional[str] = None, directory: Optional[str] = None) -> None:
         if (manifest is None) == (directory is None):
             raise ValueError("give a MANIFEST or a directory")
         self._manifest = _Manifest(os.path.abspath(manifest)) if manifest is not None else None
         self._directory = os.path.abspath(directory) if directory is not None else None
 
-    def rlocation(self, path):
-        # type: (str) -> Optional[str]
+    def rlocation(self, path: str) -> Optional[str]:
         """The real path of the runfile `path` ("my_ws/pkg/file", or
         "../my_ws/pkg/file"), or None when the MANIFEST does not list it.
 
@@ -252,8 +255,7 @@ class Runfiles:
             return None  # a lone surrogate: no bytes name it
         return self._manifest.find(key)
 
-    def variables(self):
-        # type: () -> Dict[str, Optional[str]]
+    def variables(self) -> Dict[str, Optional[str]]:
         """The launcher's runfiles variables as this reader's mode gives
         them, absolute: a value for each one to set, None for each one to
         remove."""
@@ -261,8 +263,7 @@ class Runfiles:
             return {"RUNFILES_DIR": self._directory, "RUNFILES_MANIFEST_FILE": None, "RUNFILES_MANIFEST_ONLY": None}
         return {"RUNFILES_MANIFEST_FILE": self._manifest.path, "RUNFILES_MANIFEST_ONLY": "1", "RUNFILES_DIR": None}
 
-    def environment(self, base=None):
-        # type: (Optional[Mapping[str, str]]) -> Dict[str, str]
+    def environment(self, base: Optional[Mapping[str, str]] = None) -> Dict[str, str]:
         """The environment for a program this one starts, so that it finds
         the same runfiles: a copy of `base` (default: os.environ) with the
         variables of this reader's mode set and the other mode's removed."""
@@ -276,20 +277,17 @@ class Runfiles:
         return env
 
 
-def from_manifest(path):
-    # type: (str) -> Runfiles
+def from_manifest(path: str) -> Runfiles:
     """Runfiles read from the MANIFEST at `path`."""
     return Runfiles(manifest=path)
 
 
-def from_directory(path):
-    # type: (str) -> Runfiles
+def from_directory(path: str) -> Runfiles:
     """Runfiles laid out under the directory `path`."""
     return Runfiles(directory=path)
 
 
-def from_environment(environ=None):
-    # type: (Optional[Mapping[str, str]]) -> Optional[Runfiles]
+def from_environment(environ: Optional[Mapping[str, str]] = None) -> Optional[Runfiles]:
     """Runfiles as the launcher's variables name them, in its order:
     RUNFILES_MANIFEST_FILE if it names a file, then RUNFILES_DIR (its
     MANIFEST if it holds one, else the directory); None when neither is
@@ -312,7 +310,13 @@ def from_environment(environ=None):
     return from_directory(directory) if directory else None
 
 
-try:  # the annotations' names, for type checkers; nothing at run time needs them
-    from typing import Dict, Mapping, Optional  # noqa: F401
-except ImportError:  # pragma: no cover
-    pass
+def create(environ: Optional[Mapping[str, str]] = None) -> Runfiles:
+    """from_environment(), for a program that needs its runfiles: raises
+    RunfilesError, naming the variables it read, when there are none."""
+    runfiles = from_environment(environ)
+    if runfiles is None:
+        environ = os.environ if environ is None else environ
+        raise RunfilesError("no runfiles: RUNFILES_MANIFEST_FILE (%r) names no file and RUNFILES_DIR (%r) no directory"
+                            % (environ.get("RUNFILES_MANIFEST_FILE", ""), environ.get("RUNFILES_DIR", "")))
+    return runfiles
+

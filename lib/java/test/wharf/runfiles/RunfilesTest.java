@@ -103,6 +103,13 @@ public final class RunfilesTest {
     Map<String, String> emptyDir = new HashMap<>();
     emptyDir.put("RUNFILES_DIR", "");
     check(Runfiles.fromEnvironment(emptyDir) == null, "an empty RUNFILES_DIR, no runfiles");
+    String none = "";
+    try {
+      Runfiles.create(emptyDir);
+    } catch (Runfiles.RunfilesException e) {
+      none = e.getMessage();
+    }
+    check(none.startsWith("no runfiles: RUNFILES_MANIFEST_FILE (\"\")") && none.contains("RUNFILES_DIR (\"\")"), "create() without runfiles: " + none);
 
     // What is not a regular file is no MANIFEST, and is never opened (a FIFO would wait for a writer).
     File work = Files.createTempDirectory("runfiles-test").toFile();
