@@ -1,4 +1,5 @@
 #include "launcher/bash_launcher.h"
+#include "launcher/portable/names.h"
 
 #include "launcher/portable/command_line.h"
 #include "launcher/environment.h"
@@ -30,7 +31,7 @@ BashScriptStart HowToStart(const WString& script) {
 
 ExitCode BashBinaryLauncher::RunTarget() {
   bool named_file = false;
-  const WString bash = ResolveInterpreter("bash_bin_path", L"bash", &named_file);
+  const WString bash = ResolveInterpreter(kBashBinPath, L"bash", &named_file);
   if (named_file) {
     // Its directory first on PATH, for the tools beside it; an empty PATH
     // gets no empty element (which would mean the working directory).
@@ -39,7 +40,7 @@ ExitCode BashBinaryLauncher::RunTarget() {
     WriteEnvironmentVariable(L"PATH", ReadEnvironmentVariable(L"PATH", &path) ? dir + L";" + path : dir);
   }
 
-  const WString script = Rlocation(RequireLaunchValue("bash_file_rlocationpath"), true);
+  const WString script = Rlocation(RequireLaunchValue(kBashFileRlocationpath), true);
   // bash runs a fixed command that starts the script with its arguments, or
   // reads the script as a file, so that bash parses none of them: no
   // expansion, no word splitting, no second command.

@@ -1,4 +1,5 @@
 #include "launcher/entry.h"
+#include "launcher/portable/names.h"
 
 #include <memory>
 #include <vector>
@@ -41,9 +42,9 @@ int LauncherMain(int argc, wchar_t** argv, Subsystem subsystem) {
   if (!LoadLaunchData(own_path, &launch_info)) {
     FatalLauncherError("Failed to parse launch info.");
   }
-  const auto type = launch_info.find("binary_type");
+  const auto type = launch_info.find(kBinaryType);
   if (type == launch_info.end()) {
-    FatalLauncherError("Cannot find key \"%s\" from launch data.", "binary_type");
+    FatalLauncherError("Cannot find key \"%s\" from launch data.", kBinaryType);
   }
   std::unique_ptr<BinaryLauncherBase> launcher;
   if (type->second == "Python") {

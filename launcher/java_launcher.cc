@@ -1,4 +1,5 @@
 #include "launcher/java_launcher.h"
+#include "launcher/portable/names.h"
 
 #include "launcher/run_directory.h"
 #include "launcher/portable/classpath_jar.h"
@@ -130,13 +131,13 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   // launcher's own lookups use (RUNFILES_DIR's), and <exe>.runfiles with a
   // MANIFEST.
   WString java_runfiles;
-  if (!ReadEnvironmentVariable(L"JAVA_RUNFILES", &java_runfiles)) {
+  if (!ReadEnvironmentVariable(kJavaRunfiles, &java_runfiles)) {
     java_runfiles = UsesRunfilesDirectory() ? RunfilesRoot().text() : BinaryRunfilesDir();
   }
-  WriteEnvironmentVariable(L"JAVA_RUNFILES", java_runfiles);
+  WriteEnvironmentVariable(kJavaRunfiles, java_runfiles);
 
-  const WString java = Rlocation(RequireLaunchValue("java_bin_path"), true);
-  if (o.print_java_only || RequireLaunchValue("java_start_class") == "--print_javabin") {
+  const WString java = Rlocation(RequireLaunchValue(kJavaBinPath), true);
+  if (o.print_java_only || RequireLaunchValue(kJavaStartClass) == "--print_javabin") {
     return PrintToStdout(java + L"\n") ? 0 : 1;
   }
 
@@ -144,7 +145,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   JvmInputs inputs;
   inputs.class_path = JoinClassPath(class_path);
   inputs.jvm_flags_env = ReadVariableOrEmpty(L"JVM_FLAGS");
-  inputs.jvm_flags = RequireWideLaunchValue("jvm_flags");
+  inputs.jvm_flags = RequireWideLaunchValue(kJvmFlags);
   if (!o.debugger_port.empty()) {
     inputs.debug_suspend = ReadVariableOrEmpty(L"DEFAULT_JVM_DEBUG_SUSPEND");
     inputs.persistent_test_runner = ReadVariableOrEmpty(L"PERSISTENT_TEST_RUNNER") == L"true";
@@ -154,7 +155,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   if (ReadEnvironmentVariable(L"TEST_TMPDIR", &inputs.tmpdir) && !NamesExistingDirectory(inputs.tmpdir)) {
     inputs.tmpdir.clear();
   }
-  inputs.start_class = RequireWideLaunchValue("java_start_class");
+  inputs.start_class = RequireWideLaunchValue(kJavaStartClass);
   const bool jar = NeedsClasspathJar(inputs.class_path.size(), o.class_path_limit);
   if (jar) inputs.class_path = CreateClasspathJar(class_path);
 
@@ -200,7 +201,7 @@ std::vector<WString> JavaBinaryLauncher::ResolveClassPath() const {
     }
     add(Rlocation(std::string_view(utf8), false));
   }
-  for (const std::string_view piece : NonEmptyPiecesOf(RequireLaunchValue("classpath"), ';')) {
+  for (const std::string_view piece : NonEmptyPiecesOf(RequireLaunchValue(kClasspath), ';')) {
     add(Rlocation(piece, false));
   }
   return class_path;

@@ -1,4 +1,5 @@
 #include "launcher/launcher.h"
+#include "launcher/portable/names.h"
 
 #include <memory>
 
@@ -60,8 +61,8 @@ BinaryLauncherBase::BinaryLauncherBase(const LaunchInfoMap& launch_info,
   // its runfiles.
   if (LocateManifestFile(own_path, &manifest, &manifest_source)) manifest_path = Replace(manifest.Display(), L'\\', L'/');
   runfiles_root = GetRunfilesDir(own_path);
-  workspace_name = RequireLaunchValue("workspace_name");
-  symlink_runfiles_enabled = RequireLaunchValue("symlink_runfiles_enabled") == "1";
+  workspace_name = RequireLaunchValue(kWorkspaceName);
+  symlink_runfiles_enabled = RequireLaunchValue(kSymlinkRunfilesEnabled) == "1";
   launcher_args.assign(argv, argv + argc);
   if (!manifest_path.empty()) LoadRunfileMap(manifest);
 }
@@ -118,9 +119,9 @@ bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* m
   };
   WString value;
   // The variables' names are the texts they are read by.
-  *source = L"RUNFILES_MANIFEST_FILE";
+  *source = kRunfilesManifestFile;
   if (ReadPathVariable(*source, &value) && found(value)) return true;
-  *source = L"RUNFILES_DIR";
+  *source = kRunfilesDir;
   if (ReadPathVariable(*source, &value) && found(value + L"/MANIFEST")) return true;
   *source = L"the launcher";  // its own path, with ".runfiles"
   const WString runfiles = WithExeSuffix(path) + L".runfiles";
@@ -133,7 +134,7 @@ bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* m
 
 PathKey BinaryLauncherBase::GetRunfilesDir(const WString& path) {
   WString dir;
-  if (!ReadPathVariable(L"RUNFILES_DIR", &dir)) dir = WithExeSuffix(path) + L".runfiles";
+  if (!ReadPathVariable(kRunfilesDir, &dir)) dir = WithExeSuffix(path) + L".runfiles";
   if (!cobalt_util::IsAbsolutePathW(dir)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
   PathKey normalized;
   if (!LowercaseWindowsPath(dir, &normalized)) FatalLauncherError("GetRunfilesDir Failed");
@@ -195,13 +196,13 @@ void BinaryLauncherBase::ExportRunfilesEnvironment() const {
   // The child sees one way to its runfiles: a parent's variables of the
   // other way would lead a runfiles library elsewhere.
   if (UsesRunfilesDirectory()) {
-    WriteEnvironmentVariable(L"RUNFILES_DIR", runfiles_root.text());
-    RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_ONLY");
-    RemoveEnvironmentVariable(L"RUNFILES_MANIFEST_FILE");
+    WriteEnvironmentVariable(kRunfilesDir, runfiles_root.text());
+    RemoveEnvironmentVariable(kRunfilesManifestOnly);
+    RemoveEnvironmentVariable(kRunfilesManifestFile);
   } else {
-    WriteEnvironmentVariable(L"RUNFILES_MANIFEST_ONLY", L"1");
-    WriteEnvironmentVariable(L"RUNFILES_MANIFEST_FILE", manifest_path);
-    RemoveEnvironmentVariable(L"RUNFILES_DIR");
+    WriteEnvironmentVariable(kRunfilesManifestOnly, L"1");
+    WriteEnvironmentVariable(kRunfilesManifestFile, manifest_path);
+    RemoveEnvironmentVariable(kRunfilesDir);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "launcher/python_launcher.h"
+#include "launcher/portable/names.h"
 
 #include "launcher/portable/command_line.h"
 #include "launcher/portable/path_util.h"
@@ -8,16 +9,16 @@ namespace wharf::launcher {
 
 ExitCode PythonBinaryLauncher::RunTarget() {
   bool named_file = false;
-  const WString python = ResolveInterpreter("python_bin_path", L"python", &named_file);
+  const WString python = ResolveInterpreter(kPythonBinPath, L"python", &named_file);
 
   ChildArguments args;
   args.words = LauncherArgs();
-  const std::string_view short_path = LaunchValueOrEmpty("python_file_short_path");
+  const std::string_view short_path = LaunchValueOrEmpty(kPythonFileShortPath);
   WString main_file;
   if (!short_path.empty()) {
     main_file = Rlocation(short_path, false);
   } else {
-    const bool zip = RequireLaunchValue("use_zip_file") == "1";
+    const bool zip = RequireLaunchValue(kUseZipFile) == "1";
     main_file = WithoutExeSuffix(LauncherPath()) + (zip ? L".zip" : L"");
   }
   args.words[0] = main_file;

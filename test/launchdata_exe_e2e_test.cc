@@ -107,6 +107,13 @@ TEST_F(LaunchdataExeTest, RefusalsAndBadFiles) {
 
   const RunResult version = Launchdata({L"--version"});
   EXPECT_EQ(version.out.rfind("launchdata ", 0), 0u);
+  // The launcher's own version, from its version resource: the one
+  // launchdata says it is.
+  const RunResult dumped = Launchdata({L"dump", LauncherExe()});
+  EXPECT_EQ(dumped.exit_code, 1u);
+  const std::string number = version.out.substr(11, version.out.find_first_of("\r\n") - 11);
+  EXPECT_EQ(dumped.err.rfind("launchdata: " + ToUtf8(LauncherExe()) + ": launcher " + number + "\n", 0), 0u)
+      << dumped.err;
 }
 
 }  // namespace

@@ -35,10 +35,13 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
   EXPECT_EQ(image.time_stamp, 0u);
   if (versioned) {
     EXPECT_GT(image.resource_size, 0u);
-    // The licence in the version resource (UTF-16), for whoever finds the file.
-    std::string licence;
-    for (char c : std::string("Licensed under the Apache License, Version 2.0")) licence += std::string{c, '\0'};
-    EXPECT_NE(bytes.find(licence), std::string::npos);
+    // The copyright holder and the licence in the version resource (UTF-16),
+    // for whoever finds the file.
+    for (const char* text : {"Copyright 2026-2027 The Wharf launcher authors", "Apache-2.0 WITH LLVM-exception"}) {
+      std::string utf16;
+      for (const char* c = text; *c != '\0'; ++c) utf16 += std::string{*c, '\0'};
+      EXPECT_NE(bytes.find(utf16), std::string::npos) << text;
+    }
     // The application manifest Windows reads before the program starts: no
     // elevation, the Windows 10 and 11 context rather than a compatibility
     // one, and long paths where the machine allows them.

@@ -132,9 +132,12 @@ for arch in x86_64:62: aarch64:183:qemu-aarch64-static; do
   $runner "$tool" write "$launcher" "x/$cpu.exe" binary_type=Bash workspace_name=ws symlink_runfiles_enabled=0 \
     bash_bin_path=bash "bash_file_rlocationpath=ws/h\xc3\xa9llo.sh" >/dev/null ||
     fail "$name: launchdata write failed"
-  dumped="$($runner "$tool" dump "x/$cpu.exe" 2>&1)" || fail "$name: launchdata dump failed: $dumped"
+  dumped="$($runner "$tool" dump "x/$cpu.exe" 2>"$work/dump-err")" || fail "$name: launchdata dump failed: $dumped"
   [ "$dumped" = "$(printf 'binary_type=Bash\nworkspace_name=ws\nsymlink_runfiles_enabled=0\nbash_bin_path=bash\nbash_file_rlocationpath=ws/h\\xc3\\xa9llo.sh')" ] ||
     fail "$name: dump gave '$dumped'"
+  # The launcher's version, from its version resource, on standard error.
+  [ "$(cat "$work/dump-err")" = "launchdata: x/$cpu.exe: launcher $version" ] ||
+    fail "$name: dump said '$(cat "$work/dump-err")' of the launcher's version"
   # What a build tool reads back: a JSON reader takes dump --json as it is.
   $runner "$tool" dump --json "x/$cpu.exe" | python3 -c '
 import json, sys

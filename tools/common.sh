@@ -115,7 +115,8 @@ install_dist() {
   cp "$DIST/bin/launcher.exe" "$DIST/launcher.exe"
   cp "$DIST/bin/launchdata" "$DIST/launchdata"
   mkdir -p "$DIST/arm64"
-  cp "$ARM64_BUILD/launcher.exe" "$ARM64_BUILD/launcherw.exe" "$ARM64_BUILD/launchdata.exe" "$DIST/arm64/"
+  cp "$ARM64_BUILD/launcher.exe" "$ARM64_BUILD/launcherw.exe" "$ARM64_BUILD/launchdata.exe" \
+    "$ARM64_BUILD/host_interpreter.exe" "$DIST/arm64/"
 }
 
 # Creates the prefix on first use (about 10 s) and keeps one wineserver up.

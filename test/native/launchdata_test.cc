@@ -253,6 +253,58 @@ TEST_F(LaunchdataTest, UsageErrorsAndHelp) {
   EXPECT_EQ(dir.err, "launchdata: " + dir_ + " is a directory\n");
 }
 
+TEST_F(LaunchdataTest, KeysAreTheTableTheWriterChecksWith) {
+  const Result keys = Launchdata({"keys"});
+  ASSERT_EQ(keys.status, 0) << keys.err;
+  const Result json = Launchdata({"keys", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("[\n  {\"key\": \"binary_type\", \"binary_type\": \"all\", \"need\": \"always\"", 0), 0u)
+      << json.out;
+  // Each key a launcher always needs is one the writer refuses to go without.
+  for (const std::string type : {"Python", "Bash", "Java"}) {
+    std::vector<std::string> always;
+    for (size_t at = 0, end; (end = keys.out.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string line = keys.out.substr(at, end - at);
+      const size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
+      const std::string line_type = line.substr(t1 + 1, t2 - t1 - 1), need = line.substr(t2 + 1, t3 - t2 - 1);
+      EXPECT_NE(json.out.find("\"key\": \"" + line.substr(0, t1) + "\""), std::string::npos) << line;
+      if ((line_type == "all" || line_type == type) && need == "always") always.push_back(line.substr(0, t1));
+    }
+    ASSERT_FALSE(always.empty());
+    for (const std::string& left_out : always) {
+      std::vector<std::string> args = {"write", launcher_, dir_ + "/out.exe"};
+      for (const std::string& key : always) {
+        if (key != left_out) args.push_back(key + "=" + (key == "binary_type" ? type : "x"));
+      }
+      if (type == "Python") args.push_back("python_file_short_path=a.py");
+      const Result r = Launchdata(args);
+      EXPECT_EQ(r.status, 2) << type << " without " << left_out;
+      EXPECT_NE(r.err.find("key \"" + left_out + "\" is missing"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_EQ(Launchdata({"keys", "--bogus"}).status, 2);
+}
+
+TEST_F(LaunchdataTest, DumpNamesTheLaunchersVersion) {
+  // A version resource's fixed part: its signature on a 4-byte boundary,
+  // then the structure's version and the file version's two halves.
+  std::string image = "MZ" + std::string(62, '\0') + "\xBD\x04\xEF\xFE" + std::string("\0\0\1\0", 4) +
+                      std::string("\2\0\0\0", 4) + std::string("\0\0\3\0", 4) + std::string(16, '\0');
+  WriteFile(dir_ + "/versioned.exe", image);
+  const Result none = Launchdata({"dump", dir_ + "/versioned.exe"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err.rfind("launchdata: " + dir_ + "/versioned.exe: launcher 0.2.3\n", 0), 0u) << none.err;
+  WriteFile(dir_ + "/versioned-copy.exe", image + "k=1" + wharf::testing::SizeTrailer(3));
+  const Result with_data = Launchdata({"dump", dir_ + "/versioned-copy.exe"});
+  EXPECT_EQ(with_data.status, 0);
+  EXPECT_EQ(with_data.out, "k=1\n");
+  EXPECT_EQ(with_data.err, "launchdata: " + dir_ + "/versioned-copy.exe: launcher 0.2.3\n");
+  // No version for an image without the resource, or a signature off its boundary.
+  image.insert(64, 1, 'x');
+  WriteFile(dir_ + "/unversioned.exe", image + "k=1" + wharf::testing::SizeTrailer(3));
+  EXPECT_EQ(Launchdata({"dump", dir_ + "/unversioned.exe"}).err, "");
+}
+
 TEST_F(LaunchdataTest, DumpAsJsonAndAfterTheEndOfOptions) {
   const std::string out = dir_ + "/-app.exe";  // a name that looks like an option
   ASSERT_EQ(Launchdata({"write", launcher_, out, "binary_type=Bash", "workspace_name=w\"s", "symlink_runfiles_enabled=0",

@@ -51,13 +51,6 @@ const std::string* ValueOf(const std::vector<Entry>& entries, const char* key) {
   return nullptr;
 }
 
-// The keys some launcher reads; jar_bin_path is one that older launchers
-// read and launch data may still carry.
-constexpr const char* kKnownKeys[] = {
-    "binary_type",       "workspace_name", "symlink_runfiles_enabled", "python_bin_path",
-    "python_file_short_path", "use_zip_file", "bash_bin_path", "bash_file_rlocationpath",
-    "java_bin_path",     "java_start_class", "classpath", "jvm_flags", "jar_bin_path",
-};
 
 void AppendJsonString(const std::string& text, std::string* out) {
   static const char kHex[] = "0123456789abcdef";
@@ -85,6 +78,56 @@ void AppendJsonString(const std::string& text, std::string* out) {
 
 }  // namespace
 
+bool LauncherVersion(launcher::RandomAccessFile* file, std::string* version) {
+  uint64_t size = 0;
+  if (!file->Size(&size) || size < 64) return false;
+  std::string head(static_cast<size_t>(size < (1u << 20) ? size : (1u << 20)), '\0');
+  if (!file->ReadAt(0, &head[0], head.size()) || head.compare(0, 2, "MZ") != 0) return false;
+  // VS_FIXEDFILEINFO starts with its signature, 0xFEEF04BD, on a 4-byte
+  // boundary; the file version follows its structure version.
+  static const char kSignature[] = "\xBD\x04\xEF\xFE";
+  for (size_t at = head.find(kSignature, 0, 4); at != std::string::npos; at = head.find(kSignature, at + 1, 4)) {
+    if (at % 4 != 0 || at + 16 > head.size()) continue;
+    const auto word = [&head](size_t i) {
+      uint32_t v = 0;
+      for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(head[i + k]);
+      return v;
+    };
+    const uint32_t ms = word(at + 8), ls = word(at + 12);
+    *version = std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) +
+               ((ls & 0xFFFF) != 0 ? "." + std::to_string(ls & 0xFFFF) : "");
+    return true;
+  }
+  return false;
+}
+
+std::string LaunchKeysTable(bool json) {
+  static const char* const kNeeds[] = {"always", "conditional", "optional", "unread"};
+  std::string out = json ? "[" : "";
+  for (const launcher::LaunchKey& key : launcher::kLaunchKeys) {
+    const char* need = kNeeds[static_cast<int>(key.need)];
+    const std::string type = *key.binary_type == '\0' ? "all" : key.binary_type;
+    if (!json) {
+      out += std::string(key.name) + "\t" + type + "\t" + need + (*key.condition ? std::string(" ") + key.condition : "") +
+             "\t" + key.meaning + "\n";
+      continue;
+    }
+    if (out.size() > 1) out += ",";
+    out += "\n  {\"key\": ";
+    AppendJsonString(key.name, &out);
+    out += ", \"binary_type\": ";
+    AppendJsonString(type, &out);
+    out += ", \"need\": ";
+    AppendJsonString(need, &out);
+    out += ", \"condition\": ";
+    AppendJsonString(key.condition, &out);
+    out += ", \"meaning\": ";
+    AppendJsonString(key.meaning, &out);
+    out += "}";
+  }
+  return json ? out + "\n]\n" : out;
+}
+
 bool CheckLaunchEntries(const std::vector<Entry>& entries, std::string* error, std::vector<std::string>* warnings) {
   if (entries.empty()) {
     *error = "no entries: a copy without launch data runs nothing";
@@ -102,34 +145,33 @@ bool CheckLaunchEntries(const std::vector<Entry>& entries, std::string* error, s
       return false;
     }
   }
-  const std::string* type = ValueOf(entries, "binary_type");
+  using launcher::KeyNeed;
+  const std::string* type = ValueOf(entries, launcher::kBinaryType);
   if (type == nullptr) {
     *error = "key \"binary_type\" is missing: every launcher needs it";
     return false;
   }
-  std::vector<const char*> required = {"workspace_name", "symlink_runfiles_enabled"};
-  if (*type == "Python") {
-    required.push_back("python_bin_path");
-    const std::string* main_file = ValueOf(entries, "python_file_short_path");
-    if (main_file == nullptr || main_file->empty()) required.push_back("use_zip_file");
-  } else if (*type == "Bash") {
-    required.insert(required.end(), {"bash_bin_path", "bash_file_rlocationpath"});
-  } else if (*type == "Java") {
-    required.insert(required.end(), {"java_bin_path", "java_start_class", "jvm_flags"});
-  } else {
+  if (*type != "Python" && *type != "Bash" && *type != "Java") {
     *error = "binary_type \"" + *type + "\" is none of Python, Bash and Java (letter case counts)";
     return false;
   }
-  for (const char* key : required) {
-    if (ValueOf(entries, key) == nullptr) {
-      *error = "key \"" + std::string(key) + "\" is missing: a " + *type + " target needs it" +
-               (std::strcmp(key, "use_zip_file") == 0 ? " without python_file_short_path" : "");
+  // Every key of the table the type always needs, in the table's order; of
+  // the conditional ones launchdata can judge, use_zip_file (the others
+  // depend on how the copy is run).
+  const std::string* main_file = ValueOf(entries, launcher::kPythonFileShortPath);
+  for (const launcher::LaunchKey& key : launcher::kLaunchKeys) {
+    if (*key.binary_type != '\0' && *type != key.binary_type) continue;
+    const bool needed = key.need == KeyNeed::kAlways ||
+                        (std::strcmp(key.name, launcher::kUseZipFile) == 0 && (main_file == nullptr || main_file->empty()));
+    if (needed && ValueOf(entries, key.name) == nullptr) {
+      *error = "key \"" + std::string(key.name) + "\" is missing: a " + *type + " target needs it" +
+               (key.need == KeyNeed::kConditional ? std::string(" ") + key.condition : "");
       return false;
     }
   }
   for (const Entry& e : entries) {
     bool known = false;
-    for (const char* k : kKnownKeys) known = known || e.first == k;
+    for (const launcher::LaunchKey& k : launcher::kLaunchKeys) known = known || e.first == k.name;
     if (!known) warnings->push_back("no launcher reads the key \"" + e.first + "\"");
   }
   return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/portable/launch_data.h"
+#include "launcher/portable/names.h"
 
 namespace wharf::launchdata {
 
@@ -26,6 +27,12 @@ bool ParseAssignments(const std::vector<std::string>& arguments, std::vector<Ent
 /// launcher reads.
 bool CheckLaunchEntries(const std::vector<Entry>& entries, std::string* error, std::vector<std::string>* warnings);
 
+/// Every launch-data key (launcher/portable/names.h): KEY, binary type ("all"
+/// for every one), need (always, conditional and when, optional, unread)
+/// and meaning, a tab-separated line each; or, with `json`, an array of
+/// objects with those fields.
+std::string LaunchKeysTable(bool json);
+
 /// Why `image` cannot take launch data (it carries some already, or a code
 /// signature that appending would break); empty if it can.
 std::string LauncherImageProblem(const std::string& image);
@@ -40,6 +47,11 @@ bool EntriesAsJson(const std::vector<Entry>& entries, std::string* json, std::st
 /// `launcher_size` bytes. Ending on a multiple of 8, the copy can be signed
 /// without padding between the trailer and the certificate table.
 std::string EncodeLaunchData(const std::vector<Entry>& entries, uint64_t launcher_size);
+
+/// The version a launcher's version resource names ("0.2.0": its fixed file
+/// version, the fourth number only when it is not 0), read from the first
+/// MiB of `file`; false for a file that is not a program with one.
+bool LauncherVersion(launcher::RandomAccessFile* file, std::string* version);
 
 /// The entries of the launch data at the end of `file`, in block order; false
 /// with the launcher's own reason.

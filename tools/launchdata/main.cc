@@ -20,6 +20,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: launchdata write LAUNCHER OUTPUT KEY=VALUE...\n"
     "       launchdata dump [-0|--null|--json] [--] FILE\n"
+    "       launchdata keys [--json]\n"
     "       launchdata --help | --version\n";
 
 constexpr char kHelp[] =
@@ -32,17 +33,20 @@ constexpr char kHelp[] =
     "      written under a temporary name and renamed into place, with\n"
     "      LAUNCHER's permission bits. Sign OUTPUT after this, not before.\n"
     "      Refused: no entries, a binary_type other than Python, Bash and\n"
-    "      Java, a key that type's launcher always needs missing (all:\n"
-    "      workspace_name, symlink_runfiles_enabled; Python: python_bin_path,\n"
-    "      and use_zip_file without python_file_short_path; Bash:\n"
-    "      bash_bin_path, bash_file_rlocationpath; Java: java_bin_path,\n"
-    "      java_start_class, jvm_flags), and a LAUNCHER that carries launch\n"
-    "      data or a signature already. A key no launcher reads is written\n"
-    "      with a warning.\n"
+    "      Java, a key that type's launcher always needs missing (\"always\"\n"
+    "      in the keys below, and use_zip_file without python_file_short_path),\n"
+    "      and a LAUNCHER that carries launch data or a signature already. A\n"
+    "      key no launcher reads is written with a warning.\n"
     "  dump [-0|--null|--json] [--] FILE\n"
     "      Prints each entry of FILE as KEY=VALUE on its own line, or ended by\n"
     "      a NUL with -0, in block order; with --json, one JSON object (keys\n"
     "      in order, values as strings; entries that are not UTF-8 refused).\n"
+    "      The launcher's version, from its version resource, goes to standard\n"
+    "      error (\"launchdata: FILE: launcher VERSION\"), with or without data.\n"
+    "  keys [--json]\n"
+    "      Prints every key a launcher reads: KEY, binary type, when it is\n"
+    "      needed, and its meaning, tab-separated, a line each (below); with\n"
+    "      --json, an array of objects with those fields.\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE holds no valid launch data, 2 for\n"
     "a wrong call or a refused write.\n";
@@ -59,7 +63,13 @@ int Refuse(const std::string& message) {
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
-int Help() { return WriteStdout(std::string(kHelp) + kUsage) ? 0 : 1; }
+int Help() { return WriteStdout(std::string(kHelp) + kUsage + "\nKeys:\n" + LaunchKeysTable(false)) ? 0 : 1; }
+
+int Keys(const std::vector<std::string>& args) {
+  if (!args.empty() && IsHelp(args[0])) return Help();
+  if (args.size() > 1 || (args.size() == 1 && args[0] != "--json")) return Usage("keys takes only --json");
+  return WriteStdout(LaunchKeysTable(!args.empty())) ? 0 : 1;
+}
 
 int Write(const std::vector<std::string>& args) {
   if (!args.empty() && IsHelp(args[0])) return Help();
@@ -106,6 +116,8 @@ int Dump(const std::vector<std::string>& args) {
   std::string error;
   std::unique_ptr<launcher::RandomAccessFile> file = OpenRandomAccess(files[0], &error);
   std::vector<Entry> entries;
+  std::string version;
+  if (file && LauncherVersion(file.get(), &version)) WriteStderr("launchdata: " + files[0] + ": launcher " + version + "\n");
   if (!file || !DecodeLaunchData(file.get(), &entries, &error)) {
     WriteStderr("launchdata: " + (file ? files[0] + ": " : "") + error + "\n");
     return 1;
@@ -144,6 +156,7 @@ int Main(const std::vector<std::string>& argv) {
   }
   if (command == "write") return Write(rest);
   if (command == "dump") return Dump(rest);
+  if (command == "keys") return Keys(rest);
   return Usage("unknown command " + command);
 }
 
