@@ -11,7 +11,9 @@
 #   NATIVE    tests of the Linux launchdata and the bash start: natively
 #   OWN       a test program of its own, with options of its own, set up
 #             where its comment says (test/native/CMakeLists.txt)
-# Configuring fails when a *_test.cc of the tree is not registered here.
+# Configuring fails when a *_test.cc of the tree is not registered here, and
+# when a test script or test class (*_test.sh, *_test.py, *Test.java) is not
+# registered with what runs it, or that no longer names it.
 include_guard(GLOBAL)
 set(WHARF_TREE ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -91,5 +93,60 @@ get_property(registered GLOBAL PROPERTY WHARF_ALL_TESTS)
 foreach(file ${tree_tests})
   if(NOT ${WHARF_TREE}/${file} IN_LIST registered)
     message(FATAL_ERROR "${file} is registered for no suite: add it to test/suites.cmake")
+  endif()
+endforeach()
+
+# wharf_test_scripts(RUNNER FILE...): registers test scripts and test classes
+# (paths from the tree's root) with the file that runs them (a CMakeLists.txt
+# whose add_test names them, tools/test.sh, or another test script).
+function(wharf_test_scripts runner)
+  foreach(file ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY WHARF_TEST_SCRIPTS ${file})
+    set_property(GLOBAL PROPERTY WHARF_RUNNER_OF_${file} ${runner})
+  endforeach()
+endfunction()
+
+wharf_test_scripts(test/native/CMakeLists.txt
+  lib/bash/runfiles_test.sh
+  lib/python/wharf_runfiles_test.py
+  test/native/failed_build_test.sh
+  test/native/java_runfiles_test.sh
+  test/native/layers_test.sh
+  test/native/memory_functions_ir_test.sh
+  test/native/python_package_test.sh
+  test/native/reader_names_test.sh
+  test/native/registration_test.sh
+  test/native/windows_suite_test.sh
+  test/release_test.sh
+)
+wharf_test_scripts(test/CMakeLists.txt
+  test/dll_load_test.sh
+  test/jvm_jar_test.sh
+  test/planted_dll_test.sh
+  test/runfiles_readers_e2e_test.sh
+  test/signing_test.sh
+  test/windowed_test.sh
+)
+wharf_test_scripts(tools/test.sh test/arm64_e2e_test.sh)
+wharf_test_scripts(test/release_test.sh test/docs_test.sh)
+wharf_test_scripts(test/native/java_runfiles_test.sh lib/java/test/wharf/runfiles/RunfilesTest.java)
+
+file(GLOB_RECURSE tree_scripts RELATIVE ${WHARF_TREE}
+     ${WHARF_TREE}/test/*_test.sh ${WHARF_TREE}/lib/*_test.sh ${WHARF_TREE}/tools/*_test.sh
+     ${WHARF_TREE}/test/*_test.py ${WHARF_TREE}/lib/*_test.py ${WHARF_TREE}/tools/*_test.py
+     ${WHARF_TREE}/test/*Test.java ${WHARF_TREE}/lib/*Test.java)
+get_property(registered_scripts GLOBAL PROPERTY WHARF_TEST_SCRIPTS)
+foreach(file ${tree_scripts})
+  if(NOT file IN_LIST registered_scripts)
+    message(FATAL_ERROR "${file} is registered with nothing that runs it: add it to test/suites.cmake")
+  endif()
+endforeach()
+foreach(file ${registered_scripts})
+  get_property(runner GLOBAL PROPERTY WHARF_RUNNER_OF_${file})
+  get_filename_component(name ${file} NAME_WE)
+  file(READ ${WHARF_TREE}/${runner} runner_text)
+  string(FIND "${runner_text}" "${name}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${file} is registered as run by ${runner}, which does not name it")
   endif()
 endforeach()

@@ -13,6 +13,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -46,17 +47,21 @@ public final class Runfiles {
     }
   }
 
+  // A runfile path's first line: where it stands in the MANIFEST's bytes, and
+  // an escaped line's real path, unescaped.
   private static final class Line {
     final int number;
-    final byte[] text;
-    final byte[] realPath;
-    final boolean escaped;
+    final int start;
+    final int end;
+    final int realPathStart;
+    final byte[] unescapedRealPath;  // null for a plain line
 
-    Line(int number, byte[] text, byte[] realPath, boolean escaped) {
+    Line(int number, int start, int end, int realPathStart, byte[] unescapedRealPath) {
       this.number = number;
-      this.text = text;
-      this.realPath = realPath;
-      this.escaped = escaped;
+      this.start = start;
+      this.end = end;
+      this.realPathStart = realPathStart;
+      this.unescapedRealPath = unescapedRealPath;
     }
   }
 
@@ -64,6 +69,7 @@ public final class Runfiles {
   private final String directory;  // null in MANIFEST mode, else absolute
   // By runfile path, its bytes one char each (ISO-8859-1): compared as bytes, as the launcher does.
   private final Map<String, Line> lines = new HashMap<>();
+  private byte[] data;  // the MANIFEST's bytes, which the lines refer to
 
   private Runfiles(String manifest, String directory) {
     this.manifest = manifest == null ? null : new File(manifest).getAbsolutePath();
@@ -175,20 +181,20 @@ public final class Runfiles {
     }
     Line line = lines.get(new String(bytes.array(), 0, bytes.limit(), StandardCharsets.ISO_8859_1));
     if (line == null) return null;
-    String shown = shown(line.text);
-    if (!isUtf8(line.text)) {
+    byte[] text = Arrays.copyOfRange(data, line.start, line.end);
+    if (!isUtf8(text)) {
       throw new RunfilesException(
-          "Line " + line.number + " of the MANIFEST file " + manifest + " is not valid UTF-8: " + shown, null);
+          "Line " + line.number + " of the MANIFEST file " + manifest + " is not valid UTF-8: " + shown(text), null);
     }
-    if (line.escaped) {
-      int separator = indexOf(line.text, (byte) ' ', 1);
-      if (!escapesDefined(line.text, 1, separator, true)
-          || !escapesDefined(line.text, separator + 1, line.text.length, false)) {
+    if (line.unescapedRealPath != null) {
+      int separator = line.realPathStart - 1 - line.start;
+      if (!escapesDefined(text, 1, separator, true) || !escapesDefined(text, separator + 1, text.length, false)) {
         throw new RunfilesException("Line " + line.number + " of the MANIFEST file " + manifest
-            + " holds an escape the escaped form does not define: " + shown, null);
+            + " holds an escape the escaped form does not define: " + shown(text), null);
       }
+      return new String(line.unescapedRealPath, StandardCharsets.UTF_8);
     }
-    return new String(line.realPath, StandardCharsets.UTF_8);
+    return new String(data, line.realPathStart, line.end - line.realPathStart, StandardCharsets.UTF_8);
   }
 
   // A line in a message, as the launcher shows it: up to a NUL byte.
@@ -260,19 +266,19 @@ public final class Runfiles {
   }
 
   private void load(byte[] data) {
+    this.data = data;
     int start = data.length >= 3 && data[0] == (byte) 0xEF && data[1] == (byte) 0xBB && data[2] == (byte) 0xBF ? 3 : 0;
     int number = 0;
-    while (start < data.length) {
-      int end = indexOf(data, (byte) '\n', start);
+    for (int next; start < data.length; start = next) {
+      int end = indexOf(data, (byte) '\n', start, data.length);
       boolean ended = end >= 0;
       if (!ended) end = data.length;
-      int next = ended ? end + 1 : end;
+      next = ended ? end + 1 : end;
       if (ended && end > start && data[end - 1] == '\r') end--;  // text mode: CR LF
       number++;
-      byte[] text = java.util.Arrays.copyOfRange(data, start, end);
-      start = next;
-      int space = indexOf(text, (byte) ' ', 0);
-      if (text.length == 0 || space < 0 || indexOf(text, (byte) 0, 0) >= 0) {
+      int space = indexOf(data, (byte) ' ', start, end);
+      if (space < 0 || indexOf(data, (byte) 0, start, end) >= 0) {
+        byte[] text = Arrays.copyOfRange(data, start, end);
         // The launcher's two lines: the line, then where it is (and, for a file that Windows
         // PowerShell 5.1's ">" wrote, what it is).
         boolean utf16 = data.length >= 2 && (data[1] == 0 || (data[0] == (byte) 0xFF && data[1] == (byte) 0xFE)
@@ -281,24 +287,26 @@ public final class Runfiles {
             + " of the MANIFEST file " + manifest
             + (utf16 ? "; it is UTF-16, not UTF-8" : ""), null);
       }
-      int separator = space == 0 ? indexOf(text, (byte) ' ', 1) : -1;
-      byte[] key;
-      byte[] realPath;
+      int separator = space == start ? indexOf(data, (byte) ' ', start + 1, end) : -1;
+      // Runfile paths are compared as bytes (a char a byte); the first line wins.
       if (separator >= 0) {  // an escaped line: its first space marks it
-        key = unescape(text, 1, separator, true);
-        realPath = unescape(text, separator + 1, text.length, false);
+        String name = new String(unescape(data, start + 1, separator, true), StandardCharsets.ISO_8859_1);
+        if (!lines.containsKey(name)) {
+          lines.put(name, new Line(number, start, end, separator + 1, unescape(data, separator + 1, end, false)));
+        }
       } else {
-        key = java.util.Arrays.copyOfRange(text, 0, space);
-        realPath = java.util.Arrays.copyOfRange(text, space + 1, text.length);
+        String name = new String(data, start, space - start, StandardCharsets.ISO_8859_1);
+        if (!lines.containsKey(name)) lines.put(name, new Line(number, start, end, space + 1, null));
       }
-      // Runfile paths are compared as bytes; the first line wins.
-      String name = new String(key, StandardCharsets.ISO_8859_1);
-      if (!lines.containsKey(name)) lines.put(name, new Line(number, text, realPath, separator >= 0));
     }
   }
 
   private static int indexOf(byte[] bytes, byte b, int from) {
-    for (int i = from; i < bytes.length; i++) {
+    return indexOf(bytes, b, from, bytes.length);
+  }
+
+  private static int indexOf(byte[] bytes, byte b, int from, int to) {
+    for (int i = from; i < to; i++) {
       if (bytes[i] == b) return i;
     }
     return -1;
