@@ -2,14 +2,18 @@
 # Where the launchers' bytes go: for each launcher of both machines, its
 # size, its sections, and its bytes per symbol (the x86-64 ones from the
 # symbols of an unstripped twin, the ARM64 ones from lld's linker map),
-# against the table of the last release that the tree keeps
-# (tools/size_baseline/): the symbols that grew, shrank, came or went by 64
-# bytes or more, and a warning for a launcher 2 KB or more above its table.
+# against the tables the tree keeps (tools/size_baseline/), which the last
+# change that moved a launcher's bytes recorded: the symbols that grew,
+# shrank, came or went by 64 bytes or more, and a warning for a launcher
+# above its table; then whether docs/size.md's figures are today's.
 #   tools/size_report.sh            # builds what it reads, then reports
-#   tools/size_report.sh --record   # writes the tables anew (at a release)
+#   tools/size_report.sh --record   # writes the tables and the page's figures anew
 source "$(dirname "$0")/common.sh"
 record=0
 [ "${1:-}" = --record ] && record=1
+PAGE="$ROOT/docs/size.md"
+FIGURES="$(mktemp)"
+trap 'rm -f "$FIGURES"' EXIT
 build "$WIN_BUILD" launcher launcherw launcher_symbols launcherw_symbols >/dev/null
 build "$ARM64_BUILD" launcher launcherw >/dev/null
 BASELINE="$ROOT/tools/size_baseline"
@@ -47,6 +51,19 @@ for entry in x86_64:launcher.exe x86_64:launcherw.exe arm64:launcher.exe arm64:l
   now="$(mktemp)"
   { echo -e "$(stat -c %s "$file")\t(file)"; symbols "$machine" "$program" | sort -t $'\t' -k2 |
       awk -F'\t' '{ bytes[$2] += $1 } END { for (s in bytes) printf "%d\t%s\n", bytes[s], s }' | sort -t $'\t' -k2; } >"$now"
+  # The page's line for this launcher, and the largest parts of the first.
+  python3 - "$machine" "$program" "$now" >>"$FIGURES" <<'PY'
+import sys
+machine, program, now_path = sys.argv[1:]
+rows = dict((n, int(b)) for b, n in (l.rstrip("\n").split("\t", 1) for l in open(now_path)))
+size = rows.pop("(file)")
+print("%s\t%s\t%d\t%d" % (machine, program, size, sum(rows.values())))
+if machine == "x86_64" and program == "launcher.exe":
+    def part(name):
+        return sum(b for n, b in rows.items() if n == name or n.startswith(name + "("))
+    print("parts\t%d\t%d\t%d\t%d\t%d" % (sum(rows.values()), part("wharf::launcher::JavaBinaryLauncher::CreateClasspathJar"),
+          rows.get(".rdata", 0), part("wharf::launcher::LauncherMain"), part("wharf::launcher::JavaBinaryLauncher::RunTarget")))
+PY
   if ((record)); then
     mkdir -p "$BASELINE" && cp "$now" "$table"
     echo "recorded $table"
@@ -70,8 +87,9 @@ size, base = now.pop("(file)"), then.pop("(file)", None)
 total = sum(now.values())
 print("%s %s: %d bytes%s; %d bytes in %d symbols" % (machine, program, size,
       "" if base is None else " (the table's %d, %+d)" % (base, size - base), total, len(now)))
-if base is not None and size - base >= 2048:
-    print("  WARNING: %d bytes above the table: see the symbols below" % (size - base))
+if base is not None and size > base:
+    print("  WARNING: %d bytes above the table: see the symbols below, and record the tables with the change "
+          "that moved them (tools/size_report.sh --record)" % (size - base))
 changes = sorted(((now.get(n, 0) - then.get(n, 0), n) for n in set(now) | set(then)), key=lambda c: -abs(c[0]))
 shown = [c for c in changes if abs(c[0]) >= 64][:12]
 for delta, name in shown:
@@ -83,3 +101,40 @@ print("  largest: " + "; ".join("%s %d" % (n[:40], b) for b, n in sorted(((b, n)
 PY
   rm -f "$now"
 done
+
+# The page's figures, between its markers, made from this report.
+python3 - "$FIGURES" "$PAGE" "$record" <<'PY'
+import re, sys
+figures_path, page_path, record = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+gate = 69632
+names = {("x86_64", "launcher.exe"): "x86-64 `launcher.exe`", ("x86_64", "launcherw.exe"): "x86-64 `launcherw.exe`",
+         ("arm64", "launcher.exe"): "ARM64 `launcher.exe`", ("arm64", "launcherw.exe"): "ARM64 `launcherw.exe`"}
+rows, parts = [], None
+for line in open(figures_path):
+    f = line.rstrip("\n").split("\t")
+    if f[0] == "parts":
+        parts = [int(x) for x in f[1:]]
+    else:
+        rows.append((names[(f[0], f[1])], int(f[2]), int(f[3])))
+kb = lambda b: "%.1f KB" % (b / 1000)
+block = ["| launcher | bytes today | bytes of its symbols | left under the gate |", "|---|---|---|---|"]
+block += ["| %s | %s | %s | %s |" % (name, format(size, ","), format(symbols, ","), format(gate - size, ","))
+          for name, size, symbols in rows]
+block += ["", "In bytes, today, of the x86-64 console launcher's %s of symbols:" % kb(parts[0]),
+          "- the Java launcher's classpath jar (`CreateClasspathJar`): %s;" % kb(parts[1]),
+          "- the message texts and other constants (`.rdata`): %s;" % kb(parts[2]),
+          "- the entry (`LauncherMain`): %s, and the Java launcher's `RunTarget`: %s." % (kb(parts[3]), kb(parts[4]))]
+text = open(page_path).read()
+begin, end = "<!-- figures from tools/size_report.sh: begin -->\n", "<!-- figures from tools/size_report.sh: end -->"
+m = re.search(re.escape(begin) + "(.*?)" + re.escape(end), text, re.S)
+if m is None:
+    sys.exit("docs/size.md has no figures block")
+made = "\n".join(block) + "\n"
+if record:
+    open(page_path, "w").write(text[:m.start(1)] + made + text[m.end(1):])
+    print("recorded the figures of docs/size.md")
+elif m.group(1) != made:
+    print("WARNING: docs/size.md's figures are not today's: tools/size_report.sh --record writes them")
+else:
+    print("docs/size.md's figures are today's")
+PY
