@@ -125,6 +125,19 @@ std::wstring LauncherExe() { return BuiltProgram(L"WHARF_LAUNCHER_EXE", L"launch
 
 std::wstring ProbeExe() { return TestBinDir() + L"\\probe.exe"; }
 
+std::wstring ReadVariable(const wchar_t* name) {
+  std::wstring value(32768, L'\0');
+  const DWORD n = GetEnvironmentVariableW(name, &value[0], static_cast<DWORD>(value.size()));
+  value.resize(n < value.size() ? n : 0);
+  return value;
+}
+
+std::wstring OtherDriveRoot() {
+  const std::wstring named = ReadVariable(L"WHARF_TEST_OTHER_DRIVE");
+  if (!named.empty()) return named.back() == L'\\' ? named : named + L"\\";
+  return GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES ? std::wstring() : std::wstring(L"D:\\");
+}
+
 std::string ToUtf8(std::wstring_view w) {
   if (w.empty()) return std::string();
   const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr,

@@ -25,6 +25,12 @@ std::wstring BuiltProgram(const wchar_t* variable, const wchar_t* file_name);
 std::wstring LauncherExe();
 /// The probe program.
 std::wstring ProbeExe();
+/// The value of a variable of this process, or "" when it is unset.
+std::wstring ReadVariable(const wchar_t* name);
+/// The root of a second drive ("D:\\") the tests may write in: the one
+/// WHARF_TEST_OTHER_DRIVE names (the test kit's runner maps one, as subst
+/// does), else D:, which the tree's Wine prefix maps; "" when there is none.
+std::wstring OtherDriveRoot();
 
 std::string ToUtf8(std::wstring_view w);
 /// "A".."Z" as "a".."z", as the launcher lowercases paths.

@@ -340,7 +340,8 @@ TEST_F(JavaTest, StandardOutputHoldsOnlyWhatTheProgramWrote) {
 }
 
 TEST_F(JavaTest, ALauncherAtTheRootOfADriveAndALongName) {
-  if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
+  const std::wstring drive = OtherDriveRoot();
+  if (drive.empty()) GTEST_SKIP() << "needs a second drive to write in (WHARF_TEST_OTHER_DRIVE)";
   // D: is shared by the tests that run at once: names of this test's own. A
   // 253-character name makes "<name>.j" 255 characters, the longest name of
   // the launcher's own; what it writes in there has short names. (At a
@@ -349,7 +350,7 @@ TEST_F(JavaTest, ALauncherAtTheRootOfADriveAndALongName) {
   const std::wstring pid = std::to_wstring(GetCurrentProcessId());
   const std::wstring long_name = L"long" + pid + std::wstring(245 - pid.size(), L'n') + L".exe";
   for (const std::wstring& name : {L"root" + pid + L".exe", long_name}) {
-    const std::wstring exe = L"D:\\" + name;
+    const std::wstring exe = drive + name;
     CopyFileW(Target().c_str(), exe.c_str(), FALSE);
     const RunResult r = RunTarget(exe, {L"--classpath_limit=0"}, {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
     DeleteFileW(exe.c_str());
@@ -362,19 +363,21 @@ TEST_F(JavaTest, ALauncherAtTheRootOfADriveAndALongName) {
     EXPECT_EQ(manifest, "Manifest-Version: 1.0\r\nClass-Path: ../../" + lower + ".runfiles/ws/a/x.jar ../../" + lower +
                             ".runfiles/ws/b/y.jar\r\n");
     const std::wstring jar_arg = Report().crt_args.at(2);
-    EXPECT_EQ(jar_arg.rfind(L"d:\\" + Lower(name) + L".j\\", 0), 0u) << ToUtf8(jar_arg);
+    EXPECT_EQ(jar_arg.rfind(Lower(drive) + Lower(name) + L".j\\", 0), 0u) << ToUtf8(jar_arg);
     EXPECT_FALSE(PathExists(jar_arg));
     EXPECT_FALSE(PathExists(exe + L".j"));
   }
 }
 
 TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
-  if (GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no D: drive";
-  const RunResult r = RunTarget(Target({{"classpath", L"D:\\lib\\c.jar"}}), {L"--classpath_limit=0"},
+  const std::wstring drive = OtherDriveRoot();
+  if (drive.empty()) GTEST_SKIP() << "needs a second drive to write in (WHARF_TEST_OTHER_DRIVE)";
+  const RunResult r = RunTarget(Target({{"classpath", drive + L"lib\\c.jar"}}), {L"--classpath_limit=0"},
                                 {{L"PROBE_CLASSPATH_COPY", jar_copy()}});
-  if (r.exit_code == 0) {  // where junctions can be made
+  if (r.exit_code == 0) {  // where junctions can be made: reached through one, removed with the run
     const std::string manifest = JarManifest();
     EXPECT_EQ(manifest.rfind("Manifest-Version: 1.0\r\nClass-Path: app.exe.j/", 0), 0u) << manifest;
+    EXPECT_EQ(ListDirectory(tmp().path() + L"\\app.exe.j"), std::vector<std::wstring>{}) << "the run's junction stays";
     return;
   }
   EXPECT_EQ(r.exit_code, 1u);

@@ -60,28 +60,6 @@ TEST_F(PythonTest, InterpreterResolution) {
     ASSERT_EQ(r.exit_code, 0u) << r.err;
     EXPECT_EQ(Report().command_line.rfind(L"\"" + python_ + L"\" ", 0), 0u) << ToUtf8(Report().command_line);
   }
-  // A network share on PATH is searched: Wine answers for \\host\share
-  // from the prefix's dosdevices\unc.
-  wchar_t prefix[1024];
-  const DWORD n = GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024);
-  ASSERT_TRUE(n > 0 && n < 1024) << "the tests run under Wine, which names its prefix";
-  {
-    std::wstring share = L"Z:" + std::wstring(prefix, n);
-    for (wchar_t& c : share) c = c == L'/' ? L'\\' : c;
-    share += L"\\dosdevices\\unc";
-    for (const wchar_t* part : {L"", L"\\wharf-host", L"\\wharf-share", L"\\py dir"}) {
-      share += part;
-      CreateDirectoryW(share.c_str(), nullptr);
-    }
-    CopyFileTo(python_, share + L"\\python.exe");
-    const std::wstring unc = L"\\\\wharf-host\\wharf-share\\py dir";
-    const RunResult r = RunTarget(WriteTarget(L"share.exe", Keys(L"python")), {},
-                                  {{L"PATH", L"c:\\nowhere;" + unc}}, work);
-    EXPECT_EQ(r.exit_code, 0u) << r.err;
-    EXPECT_EQ(Report().command_line.rfind(L"\"" + unc + L"\\python.exe\" ", 0), 0u) << ToUtf8(Report().command_line);
-    DeleteFileW((share + L"\\python.exe").c_str());
-    RemoveDirectoryW(share.c_str());
-  }
   // An absolute path is used as it is.
   EXPECT_EQ(RunTarget(WriteTarget(L"abs.exe", Keys(python_))).exit_code, 0u);
   EXPECT_EQ(Report().command_line.rfind(L"\"" + python_ + L"\" ", 0), 0u);
@@ -89,6 +67,36 @@ TEST_F(PythonTest, InterpreterResolution) {
   tmp().Write(L"cased.exe.runfiles_manifest", ToUtf8(L"Python " + python_ + L"\n"));
   EXPECT_EQ(RunTarget(WriteTarget(L"cased.exe", Keys(L"Python", {{"use_zip_file", L"0"}}))).exit_code, 0u);
   EXPECT_EQ(Report().crt_args.at(0), python_);
+}
+
+TEST_F(PythonTest, ANetworkShareOnPathIsSearched) {
+  // A writable share: WHARF_TEST_SHARE names one (\\host\share\dir), or
+  // Wine answers for \\host\share from its prefix's dosdevices\unc.
+  std::wstring unc = ReadVariable(L"WHARF_TEST_SHARE"), made;
+  const std::wstring prefix = ReadVariable(L"WINEPREFIX");
+  if (unc.empty() && prefix.empty()) {
+    GTEST_SKIP() << "needs a writable network share: set WHARF_TEST_SHARE to \\\\host\\share\\dir";
+  }
+  if (unc.empty()) {
+    made = L"Z:" + prefix;
+    for (wchar_t& c : made) c = c == L'/' ? L'\\' : c;
+    made += L"\\dosdevices\\unc";
+    for (const wchar_t* part : {L"", L"\\wharf-host", L"\\wharf-share", L"\\py dir"}) {
+      made += part;
+      CreateDirectoryW(made.c_str(), nullptr);
+    }
+    unc = L"\\\\wharf-host\\wharf-share\\py dir";
+  } else {
+    CreateDirectoryW(unc.c_str(), nullptr);
+  }
+  ASSERT_TRUE(CopyFileW(python_.c_str(), (unc + L"\\python.exe").c_str(), FALSE)) << ToUtf8(unc);
+  const std::wstring work = tmp().Make(L"work");
+  CreateDirectoryW(work.c_str(), nullptr);
+  const RunResult r = RunTarget(WriteTarget(L"share.exe", Keys(L"python")), {}, {{L"PATH", L"c:\\nowhere;" + unc}}, work);
+  EXPECT_EQ(r.exit_code, 0u) << r.err;
+  EXPECT_EQ(Report().command_line.rfind(L"\"" + unc + L"\\python.exe\" ", 0), 0u) << ToUtf8(Report().command_line);
+  DeleteFileW((unc + L"\\python.exe").c_str());
+  if (!made.empty()) RemoveDirectoryW(made.c_str());
 }
 
 TEST_F(PythonTest, MainFileBesideTheLauncher) {

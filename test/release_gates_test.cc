@@ -57,14 +57,25 @@ void ExpectShippable(const std::wstring& path, uint32_t machine, size_t max_size
   EXPECT_EQ(imports, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 }
 
-TEST(ReleaseGates, TheLauncher) { ExpectShippable(LauncherExe(), 0x8664, kMaxLauncher, true); }
+// The gates hold the build's own files; a test kit checks a machine.
+#define SKIP_IN_A_KIT()                                                                     \
+  if (!ReadVariable(L"WHARF_TEST_KIT").empty()) {                                           \
+    GTEST_SKIP() << "the release gates check the build tree's launchers, not this machine"; \
+  }
+
+TEST(ReleaseGates, TheLauncher) {
+  SKIP_IN_A_KIT();
+  ExpectShippable(LauncherExe(), 0x8664, kMaxLauncher, true);
+}
 
 TEST(ReleaseGates, TheWindowedLauncher) {
+  SKIP_IN_A_KIT();
   const std::wstring dir = TestBinDir();
   ExpectShippable(dir.substr(0, dir.find_last_of(L"\\/")) + L"\\launcherw.exe", 0x8664, kMaxLauncher, true, 2);
 }
 
 TEST(ReleaseGates, TheArm64Build) {
+  SKIP_IN_A_KIT();
   const std::wstring dir = FromUtf8(WHARF_ARM64_DIR);
   ExpectShippable(dir + L"\\launcher.exe", 0xAA64, kMaxLauncher, true);
   ExpectShippable(dir + L"\\launcherw.exe", 0xAA64, kMaxLauncher, true, 2);

@@ -49,7 +49,9 @@ std::wstring Comparable(std::wstring path) {
 class RunfilesCasesTest : public LauncherTest {};
 
 TEST_F(RunfilesCasesTest, TheLaunchersLookupGivesEveryAnswerTheReadersGive) {
-  std::wstring cases = FromUtf8(RUNFILES_CASES_DIR);
+  // The tree's cases, or those a test kit carries (WHARF_RUNFILES_CASES).
+  std::wstring cases = ReadVariable(L"WHARF_RUNFILES_CASES");
+  if (cases.empty()) cases = FromUtf8(RUNFILES_CASES_DIR);
   for (wchar_t& c : cases) c = c == L'/' ? L'\\' : c;
   int rows = 0;
   for (const std::wstring& name : ListDirectory(cases)) {

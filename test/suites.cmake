@@ -76,6 +76,7 @@ wharf_test_sources(E2E
   test/bad_input_e2e_test.cc
   test/launchdata_exe_e2e_test.cc
   test/runfiles_cases_e2e_test.cc
+  test/real_windows_e2e_test.cc
   test/release_gates_test.cc
 )
 wharf_test_sources(CONSOLE test/console_e2e_test.cc)
@@ -127,7 +128,7 @@ wharf_test_scripts(test/CMakeLists.txt
   test/signing_test.sh
   test/windowed_test.sh
 )
-wharf_test_scripts(tools/test.sh test/arm64_e2e_test.sh)
+wharf_test_scripts(tools/test.sh test/arm64_e2e_test.sh test/kit_test.sh)
 wharf_test_scripts(test/release_test.sh test/docs_test.sh)
 wharf_test_scripts(test/native/java_runfiles_test.sh lib/java/test/wharf/runfiles/RunfilesTest.java)
 

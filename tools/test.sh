@@ -40,6 +40,9 @@ suite "sanitizers and fuzzers (about 20 s a target)" "$ROOT/tools/fuzz.sh" "${FU
 suite "Windows tests (under Wine)" "$ROOT/test/run_windows_suite.sh" "$WIN_BUILD" "$JOBS"
 suite "the ARM64 launcher's end-to-end and console tests (under arm64 Wine)" \
   "$ROOT/test/arm64_e2e_test.sh" "$ARM64_BUILD" "$BUILD"
+# The test kits, from their archives alone, as a Windows machine runs them.
+suite "the test kits from their archives (under Wine and arm64 Wine)" bash -c \
+  "'$ROOT/test/kit_test.sh' x86_64 '$BUILD'; x=\$?; '$ROOT/test/kit_test.sh' arm64 '$BUILD' && exit \$x"
 # Where the launchers' bytes go, against the last release's table (prints
 # only; it fails only if it cannot report).
 suite "size report" "$ROOT/tools/size_report.sh"

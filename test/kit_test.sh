@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The test kit of one machine, from its archive alone: unpacked into an
+# empty directory and run by its entry point (run-tests.cmd, through Wine's
+# cmd; console events need a terminal, which `script` gives Wine), it passes,
+# runs every test its suites list (passed, or skipped with a reason, never
+# hidden), and writes JUnit XML that agrees with its closing line.
+#   kit_test.sh x86_64|arm64 BUILD_DIR
+set -u
+machine="$1" build="$2"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+winpath() { echo "Z:${1//\//\\}"; }
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ "$machine" = arm64 ]; then
+  "$root/tools/arm64-wine.sh" "$build/arm64-wine" || exit 1
+  export PATH="$build/arm64-wine/bin:$PATH" WINEPREFIX="$build/arm64-wineprefix"
+  trap 'rm -rf "$work"; wineserver -k >/dev/null 2>&1' EXIT
+else
+  export WINEPREFIX="$build/wineprefix"
+fi
+zip="$("$root/tools/test_kit.sh" "$machine" "$work" 1700000000 "$build")" || { echo "FAIL: no kit"; exit 1; }
+mkdir "$work/unpacked" && unzip -q "$zip" -d "$work/unpacked"
+kit="$(echo "$work"/unpacked/launcher-*-tests)"
+setsid wineserver -p </dev/null >/dev/null 2>&1 &
+wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
+ln -sfn "$build/drive_d" "$WINEPREFIX/dosdevices/d:"
+log="$work/log"
+(cd "$work" && script -qec "wine cmd /c '$(winpath "$kit")\\run-tests.cmd' >'$log' 2>&1" /dev/null </dev/null >/dev/null 2>&1)
+status=$?
+tr -d '\r' <"$log" >"$log.txt"
+passed=0 failed=0
+fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+closing="$(sed -n 's/^kit: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' "$log.txt")"
+read -r p f s <<<"${closing:-x x x}"
+# What the kit's suites list, asked of its own programs.
+listed=0
+for program in e2e_tests console_tests; do
+  n="$(wine "$kit/bin/test/$program.exe" --gtest_list_tests </dev/null 2>/dev/null | tr -d '\r' | grep -c '^  ')"
+  listed=$((listed + n))
+done
+if [ "$status" = 0 ] && [ "$f" = 0 ]; then passed=$((passed + 1)); else fail "the kit ended with $status: $closing"; cat "$log.txt"; fi
+if [ "$p" != x ] && [ $((p + f + s)) = "$listed" ]; then
+  passed=$((passed + 1))
+else
+  fail "the kit ran $p + $f + $s tests of the $listed its suites list"
+fi
+# Each skip says what it needs.
+reasons="$(grep -c '^    skipped: [^:]*: .\+' "$log.txt")"
+if [ "$reasons" = "$s" ]; then passed=$((passed + 1)); else fail "$s skipped, $reasons with a reason"; fi
+if python3 - "$kit/results/junit.xml" "$p" "$f" "$s" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+cases = root.findall(".//testcase")
+failed = sum(1 for c in cases if c.find("failure") is not None)
+skipped = sum(1 for c in cases if c.get("result") == "skipped" or c.find("skipped") is not None)
+p, f, s = (int(x) for x in sys.argv[2:])
+assert (len(cases), failed, skipped) == (p + f + s, f, s), (len(cases), failed, skipped)
+assert root.get("tests") == str(p + f + s), root.attrib
+PY
+then passed=$((passed + 1)); else fail "the JUnit XML does not agree with the closing line"; fi
+grep '^suite \|^    skipped: ' "$log.txt"
+echo "kit-$machine: $passed passed, $failed failed"
+[ "$failed" = 0 ]
