@@ -147,6 +147,23 @@ assert list(d) == ["binary_type", "workspace_name", "symlink_runfiles_enabled", 
 assert d["bash_file_rlocationpath"] == r"ws/h\xc3\xa9llo.sh", d' || fail "$name: dump --json is not read back by a JSON reader"
 done
 # The Java reader's jar: its classes, for Java 8 (class file version 52).
+# Each test kit: its entry points, the suites and the programs they start,
+# all built for its machine, the cases and the readers they read.
+for arch in x86_64:34404 arm64:43620; do
+  name="launcher-$version-windows-${arch%%:*}-tests"
+  [ -f "out1/$name.zip" ] || { fail "no $name.zip"; continue; }
+  listed="$(unzip -Z1 "out1/$name.zip")"
+  for member in run-tests.cmd run-tests.ps1 README.md LICENSE bin/kit_runner.exe bin/launcher.exe bin/launcherw.exe \
+    bin/launchdata.exe bin/string_failure.exe bin/test/e2e_tests.exe bin/test/console_tests.exe bin/test/probe.exe \
+    runfiles_cases/plain/MANIFEST lib/python/wharf_runfiles/__init__.py lib/bash/runfiles.bash \
+    "lib/java/wharf-runfiles-$version.jar" lib/java/test-classes/RealMain.class; do
+    grep -qxF "$name/$member" <<<"$listed" || fail "$name.zip lacks $member"
+  done
+  mkdir -p "x/kits" && unzip -q -o "out1/$name.zip" -d x/kits
+  for exe in bin/launcher.exe bin/kit_runner.exe bin/test/e2e_tests.exe bin/test/probe.exe; do
+    pe_check "x/kits/$name/$exe" "${arch##*:}" 3
+  done
+done
 jar_file="x/launcher-$version-linux-x86_64/lib/java/wharf-runfiles-$version.jar"
 [ "$(unzip -Z1 "$jar_file" | grep '\.class$' | LC_ALL=C sort | tr '\n' ' ')" = \
   'wharf/runfiles/Runfiles$Line.class wharf/runfiles/Runfiles$RunfilesException.class wharf/runfiles/Runfiles.class ' ] ||

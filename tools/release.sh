@@ -23,9 +23,10 @@ fi
 install_packages
 configure
 echo "== building (Windows, cross)"
-build "$WIN_BUILD" launcher launcherw launchdata_exe host_interpreter
+build "$WIN_BUILD" launcher launcherw launchdata_exe host_interpreter string_failure e2e_tests console_tests probe kit_runner
 echo "== building (Windows ARM64, Zig)"
-build "$ARM64_BUILD" launcher launcherw launchdata_exe host_interpreter
+build "$ARM64_BUILD" launcher launcherw launchdata_exe host_interpreter string_failure e2e_tests console_tests probe \
+  kit_runner
 echo "== building (Linux x86-64 and aarch64, Zig, static)"
 build "$X64_LINUX_BUILD" launchdata
 build "$ARM64_LINUX_BUILD" launchdata
@@ -96,7 +97,9 @@ LINUX_ARM64="launcher-$VERSION-linux-aarch64"
 # Only what this release writes is replaced (zip would add to an old
 # archive): other versions' archives in OUT stay, and SHA256SUMS lists this
 # release's.
-for written in "$WIN_X64.zip" "$WIN_ARM64.zip" "$LINUX_X64.tar.gz" "$LINUX_ARM64.tar.gz" SHA256SUMS; do
+KIT_X64="$WIN_X64-tests.zip"
+KIT_ARM64="$WIN_ARM64-tests.zip"
+for written in "$WIN_X64.zip" "$WIN_ARM64.zip" "$LINUX_X64.tar.gz" "$LINUX_ARM64.tar.gz" "$KIT_X64" "$KIT_ARM64" SHA256SUMS; do
   if [ -e "$OUT/$written" ]; then echo "== replacing $OUT/$written"; fi
   rm -f "$OUT/$written"
 done
@@ -114,9 +117,13 @@ llvm-strip-14 -o "$STAGE/$LINUX_ARM64/bin/launchdata" "$ARM64_LINUX_BUILD/launch
 for name in "$WIN_X64" "$WIN_ARM64" "$LINUX_X64" "$LINUX_ARM64"; do docs "$name"; done
 zip_archive "$WIN_X64"
 zip_archive "$WIN_ARM64"
+# The test kits: the launcher judged on a Windows machine of each kind.
+"$ROOT/tools/test_kit.sh" x86_64 "$OUT" "$EPOCH" "$BUILD" >/dev/null
+"$ROOT/tools/test_kit.sh" arm64 "$OUT" "$EPOCH" "$BUILD" >/dev/null
 tar_archive "$LINUX_X64"
 tar_archive "$LINUX_ARM64"
 
-(cd "$OUT" && sha256sum "$WIN_X64.zip" "$WIN_ARM64.zip" "$LINUX_X64.tar.gz" "$LINUX_ARM64.tar.gz" >SHA256SUMS)
+(cd "$OUT" && sha256sum "$WIN_X64.zip" "$WIN_ARM64.zip" "$LINUX_X64.tar.gz" "$LINUX_ARM64.tar.gz" "$KIT_X64" \
+  "$KIT_ARM64" >SHA256SUMS)
 echo "== $OUT"
 cat "$OUT/SHA256SUMS"

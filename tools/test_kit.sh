@@ -24,6 +24,13 @@ mkdir -p "$kit/bin/test" "$kit/lib/python/wharf_runfiles" "$kit/lib/bash" "$kit/
 cp "$programs/launcher.exe" "$programs/launcherw.exe" "$programs/launchdata.exe" "$programs/string_failure.exe" "$kit/bin/"
 cp "$tests/e2e_tests.exe" "$tests/console_tests.exe" "$tests/probe.exe" "$tests/kit_runner.exe" "$kit/bin/test/"
 mv "$kit/bin/test/kit_runner.exe" "$kit/bin/"
+# The test programs as the launchers are shipped: no symbols (which name the
+# build's directories) and no time stamp, so that the same tree gives the
+# same kit.
+for exe in "$kit"/bin/*.exe "$kit"/bin/test/*.exe; do
+  llvm-strip-14 -s "$exe" 2>/dev/null || true
+  "$ROOT/tools/zig/clear-pe-timestamp.sh" "$exe"
+done
 cp -R "$ROOT/test/runfiles_cases" "$kit/runfiles_cases"
 cp "$ROOT/lib/python/wharf_runfiles/__init__.py" "$kit/lib/python/wharf_runfiles/"
 cp "$ROOT/lib/bash/runfiles.bash" "$kit/lib/bash/"
