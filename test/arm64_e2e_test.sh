@@ -13,6 +13,7 @@ winpath() { echo "Z:${1//\//\\}"; }
 export WHARF_LAUNCHER_EXE="$(winpath "$arm64/launcher.exe")"
 export WHARF_LAUNCHDATA_EXE="$(winpath "$arm64/launchdata.exe")"
 export WHARF_STRING_FAILURE_EXE="$(winpath "$arm64/string_failure.exe")"
+export WHARF_SOURCE_DIR="$(winpath "$(cd "$here/.." && pwd)")"
 setsid wineserver -p </dev/null >/dev/null 2>&1 &
 trap 'wineserver -k >/dev/null 2>&1' EXIT
 # The prefix's first program makes it (and starts Wine's services, which

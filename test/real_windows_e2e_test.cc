@@ -38,9 +38,7 @@ std::wstring FindProgram(const wchar_t* variable, const wchar_t* name, std::vect
 // The shipped readers: the kit's lib/, or the tree's.
 std::wstring ReadersDir() {
   const std::wstring named = ReadVariable(L"WHARF_READERS_DIR");
-  if (!named.empty()) return named;
-  std::wstring cases = FromUtf8(RUNFILES_CASES_DIR);
-  return cases.substr(0, cases.find_last_of(L"\\/", cases.find_last_of(L"\\/") - 1)) + L"\\lib";
+  return named.empty() ? ReadVariable(L"WHARF_SOURCE_DIR") + L"\\lib" : named;
 }
 
 // The arguments as a program prints them: each, and a line end.

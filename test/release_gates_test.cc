@@ -76,7 +76,8 @@ TEST(ReleaseGates, TheWindowedLauncher) {
 
 TEST(ReleaseGates, TheArm64Build) {
   SKIP_IN_A_KIT();
-  const std::wstring dir = FromUtf8(WHARF_ARM64_DIR);
+  std::wstring dir = TestBinDir() + L"\\" + FromUtf8(WHARF_ARM64_DIR);  // the ARM64 build, from here
+  for (wchar_t& c : dir) c = c == L'/' ? L'\\' : c;
   ExpectShippable(dir + L"\\launcher.exe", 0xAA64, kMaxLauncher, true);
   ExpectShippable(dir + L"\\launcherw.exe", 0xAA64, kMaxLauncher, true, 2);
   ExpectShippable(dir + L"\\launchdata.exe", 0xAA64, 0, false);

@@ -20,7 +20,16 @@ printf old >"$work/out1/launcher-0.0.9-windows-x86_64.zip"
 printf stale >"$work/out1/launcher-$version-windows-x86_64.zip"
 "$root/tools/release.sh" "$work/out1" >"$work/log1" 2>&1 || { cat "$work/log1"; exit 1; }
 "$root/tools/release.sh" "$work/out2" "$work/build2" >"$work/log2" 2>&1 || { cat "$work/log2"; exit 1; }
-cmp "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || { echo "FAIL: the releases differ"; exit 1; }
+if ! cmp -s "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS"; then
+  echo "FAIL: the releases differ:"
+  diff "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS"
+  for f in $(diff "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" | sed -n 's/^< [0-9a-f]*  //p'); do
+    case "$f" in
+      *.zip) diff <(unzip -v "$work/out1/$f" | awk '{print $7, $8}') <(unzip -v "$work/out2/$f" | awk '{print $7, $8}') ;;
+    esac
+  done
+  exit 1
+fi
 while read -r _ f; do cmp "$work/out1/$f" "$work/out2/$f"; done <"$work/out1/SHA256SUMS"
 (cd "$work/out1" && sha256sum -c SHA256SUMS >/dev/null)
 [ "$(cat "$work/out1/launcher-0.0.9-windows-x86_64.zip")" = old ] || fail "another version's archive was touched"

@@ -23,6 +23,8 @@ for block in re.split(r"\n(?=\d+/\d+ Testing: )", text):
     output = re.search(r"Output:\n-+\n(.*?)<end of output>", block, re.S)
     if "Test Passed." in block:
         state = "passed"
+    elif "Skip regular expression found in output." in block:
+        state = "skipped"  # the test said what it needs
     elif command and "wine" in command.group(1) and output and output.group(1).strip() == "":
         state = "unstarted"
     else:
@@ -35,6 +37,7 @@ first="$(results Testing/Temporary/LastTest.log)"
 total="$(grep -c . <<<"$first")"
 passed="$(grep -c $'\tpassed$' <<<"$first")"
 failed="$(grep -c $'\tfailed$' <<<"$first")"
+skipped="$(grep -c $'\tskipped$' <<<"$first")"
 mapfile -t unstarted < <(grep $'\tunstarted$' <<<"$first" | cut -f1)
 retried=${#unstarted[@]}
 if ((retried)); then
@@ -43,8 +46,10 @@ if ((retried)); then
   ctest --output-on-failure -R "$pattern" 2>&1 | rename
   again="$(results Testing/Temporary/LastTest.log)"
   passed=$((passed + $(grep -c $'\tpassed$' <<<"$again")))
-  failed=$((failed + $(grep -vc $'\tpassed$' <<<"$again")))
+  skipped=$((skipped + $(grep -c $'\tskipped$' <<<"$again")))
+  failed=$((failed + $(grep -c -v -e $'\tpassed$' -e $'\tskipped$' <<<"$again")))
 fi
 [ "$total" -gt 0 ] || { echo "no test ran"; exit 1; }
-echo "$((100 * passed / total))% tests passed, $failed tests failed out of $total, $retried retried after Wine did not start it"
-[ "$failed" = 0 ] && [ "$passed" = "$total" ]
+echo "$((100 * (passed + skipped) / total))% tests passed, $failed tests failed out of $total, $skipped skipped," \
+  "$retried retried after Wine did not start it"
+[ "$failed" = 0 ] && [ $((passed + skipped)) = "$total" ]

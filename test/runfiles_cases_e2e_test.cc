@@ -49,9 +49,9 @@ std::wstring Comparable(std::wstring path) {
 class RunfilesCasesTest : public LauncherTest {};
 
 TEST_F(RunfilesCasesTest, TheLaunchersLookupGivesEveryAnswerTheReadersGive) {
-  // The tree's cases, or those a test kit carries (WHARF_RUNFILES_CASES).
+  // Those a test kit carries (WHARF_RUNFILES_CASES), or the tree's.
   std::wstring cases = ReadVariable(L"WHARF_RUNFILES_CASES");
-  if (cases.empty()) cases = FromUtf8(RUNFILES_CASES_DIR);
+  if (cases.empty()) cases = ReadVariable(L"WHARF_SOURCE_DIR") + L"\\test\\runfiles_cases";
   for (wchar_t& c : cases) c = c == L'/' ? L'\\' : c;
   int rows = 0;
   for (const std::wstring& name : ListDirectory(cases)) {

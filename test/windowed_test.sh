@@ -6,4 +6,5 @@
 set -u
 winpath() { echo "Z:${1//\//\\}"; }
 export WHARF_LAUNCHER_EXE="$(winpath "$1")"
+export WHARF_SOURCE_DIR="$(winpath "$(cd "$(dirname "$0")/.." && pwd)")"
 wine "$2" --gtest_brief=1 --gtest_filter=-ReleaseGates.*
