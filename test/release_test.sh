@@ -81,10 +81,36 @@ notices_check() {
   for f in "$dir"/bin/* "$dir"/windows/*/*; do
     grep -q "^- ${f#"$dir"/} " "$n" || fail "$n does not name ${f#"$dir"/}"
   done
-  grep -q '^- windows/x86_64/launcher.exe (x86-64 Windows, GCC 12 and mingw-w64 of Debian 12): .*\[mingw-w64\]' "$n" ||
-    fail "$n: the x86-64 launcher's notices are not GCC's and mingw-w64's"
-  grep -q '^- windows/arm64/launcher.exe (ARM64 Windows, Zig 0.11.0): .*\[mingw-w64 (Zig)\]' "$n" ||
-    fail "$n: the ARM64 launcher's notices are not Zig's"
+  grep -q '^- windows/x86_64/launcher.exe (x86-64 Windows; GCC 12[^)]*), mingw-w64 10[^)]*)): the import libraries of kernel32.dll, msvcrt.dll (mingw-w64; public domain); .*\[GCC runtime\]' "$n" ||
+    fail "$n: the x86-64 launcher's entry is not GCC's and mingw-w64's"
+  grep -q '^- windows/arm64/launcher.exe (ARM64 Windows; Zig 0.11.0): the import libraries of kernel32.dll, msvcrt.dll' "$n" ||
+    fail "$n: the ARM64 launcher's entry is not Zig's"
+  # Each program's entry names what its linker map shows linked, and
+  # nothing the map shows unlinked (an archive loaded, no member taken).
+  local rel map part
+  for f in "$dir"/windows/*/*.exe; do
+    rel="${f#"$dir"/}"
+    map="$(basename "$rel" .exe)"
+    [ "$map" = launchdata ] && map=launchdata_exe
+    case "$rel" in windows/x86_64/*) map="$root/build/win/$map.exe.map" ;; *) map="$root/build/arm64/$map.exe.map" ;; esac
+    local entry
+    entry="$(grep "^- $rel " "$n")"
+    if grep -q 'Lib:Object' "$map"; then
+      parts="$(awk '/Lib:Object/ { p = 1; next } p && NF >= 4 && $NF !~ /^[0-9]/ { split($NF, a, ":"); print a[1] }' "$map" | sort -u |
+        grep -v -e '\.lto\.obj$' -e '^objects$' -e '^symbols$' -e '^<linker-defined>$' -e '^lib\(cobalt_util\|portable\|launcher_lib\|launchdata_lib\)$')"
+    else
+      parts="$(awk '/^Archive member included/ { p = 1; next } /^(Discarded input sections|Allocating common|Memory Configuration)/ { p = 0 }
+        p && match($0, /lib[^/ ()]*\.a\(/) { print substr($0, RSTART, RLENGTH - 3) }' "$map" | sort -u |
+        grep -v '^lib\(cobalt_util\|portable\|launcher_lib\|launchdata_lib\)$')"
+    fi
+    for part in $parts; do
+      part="${part#lib}"
+      case "$part" in kernel32|msvcrt) part="$part.dll" ;; pthread) part=libpthread ;; mingw32|mingwex) part="lib$part" ;;
+        stdc++|gcc|gcc_eh) part="lib$part" ;; unwind) part=libunwind ;; esac
+      grep -qF "$part" <<<"$entry" || fail "$n: the entry of $rel does not name $part, which its map shows linked"
+    done
+  done
+  ! grep -q 'libmoldname' "$n" || fail "$n names libmoldname, which no map shows linked"
   # The texts themselves, from the toolchains that built these files.
   grep -qF "This GCC Runtime Library Exception (\"Exception\") is an additional" "$n" || fail "$n: no GCC Runtime Library Exception"
   grep -qF "$(head -3 /usr/share/doc/mingw-w64-x86-64-dev/copyright | tail -1)" "$n" || fail "$n: no mingw-w64 notice"

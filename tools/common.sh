@@ -22,7 +22,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 googletest osslsigncode openssl
   clang-14 libclang-rt-14-dev llvm-14 time zip unzip openjdk-17-jdk-headless qemu-user-static python3
-  python3-setuptools python3-wheel python3-venv)
+  python3-setuptools python3-wheel python3-venv maven libmaven-install-plugin-java)
 
 install_packages() {
   local missing=()

@@ -5,45 +5,111 @@
 # the symbols of the static Linux launchdata), under which licence, and the
 # notice texts, taken from the Debian packages' copyright files and the Zig
 # package's licence files of the toolchains that built them.
-#   third_party_notices.sh ARCHIVE_DIR ZIG_HOME
+#   third_party_notices.sh ARCHIVE_DIR ZIG_HOME WIN_BUILD_DIR ARM64_BUILD_DIR
 set -euo pipefail
-dir="$1" zig="$2"
+dir="$1" zig="$2" win_maps="$3" arm64_maps="$4"
 declare -A needed=()
 section() { printf '\n%s\n%s\n\n' "$1" "$(printf '%*s' "${#1}" '' | tr ' ' '=')"; }
 
-# What a file holds, by the machine and the toolchain that built it.
-x86_64_launcher="the mingw-w64 import libraries of kernel32.dll and msvcrt.dll [mingw-w64]; code of GCC's C++ library headers, compiled into the program [GCC runtime]"
-x86_64_launchdata="the mingw-w64 runtime (crt2u.o, libmingw32, libmingwex, libmoldname, import libraries) and winpthreads (libpthread) [mingw-w64]; GCC's libstdc++, libgcc, libgcc_eh, crtbegin.o and crtend.o [GCC runtime]"
-arm64_launcher="the mingw-w64 import libraries of kernel32.dll and msvcrt.dll, as Zig ships them [mingw-w64 (Zig)]; code of libc++'s headers, compiled into the program [LLVM libc++, libc++abi, libunwind]"
-arm64_launchdata="the mingw-w64 runtime (crt2.obj, mingwex, import libraries), as Zig ships it [mingw-w64 (Zig)]; libc++, libc++abi and libunwind [LLVM libc++, libc++abi, libunwind]; Zig's compiler_rt [Zig]"
-linux_launchdata="musl libc [musl]; libc++, libc++abi and libunwind [LLVM libc++, libc++abi, libunwind]; Zig's compiler_rt, where the machine needs it [Zig]"
+# The versions of the toolchains, as their packages name them.
+deb() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
+mingw="mingw-w64 $(deb mingw-w64-x86-64-dev | sed 's/-.*//') (Debian's mingw-w64-x86-64-dev $(deb mingw-w64-x86-64-dev))"
+gcc="GCC $(deb gcc-mingw-w64-x86-64-posix | sed 's/-.*//') (Debian's gcc-mingw-w64-x86-64-posix $(deb gcc-mingw-w64-x86-64-posix))"
+zig_mingw="mingw-w64 as Zig 0.11.0 ships it"
+libcxx="libc++, libc++abi and libunwind of LLVM 16, as Zig 0.11.0 ships them"
 
-describe() {  # FILE TEXT: one entry of the list, and the notices it names
-  printf -- '- %s: %s\n' "$1" "$2"
-  local name
-  while read -r name; do needed["$name"]=1; done < <(grep -o '\[[^]]*\]' <<<"$2" | tr -d '[]')
+# linked MAP: what the program of that linker map holds of others, a word a
+# part: the archives GNU ld took members from (and the start-up objects it
+# loaded), or the libraries lld-link names in its map's publics.
+linked() {
+  if grep -q 'Lib:Object' "$1"; then
+    awk '/Lib:Object/ { p = 1; next } p && NF >= 4 && $NF !~ /^[0-9]/ { split($NF, a, ":"); print a[1] }' "$1" | sort -u
+  else
+    awk '/^Archive member included/ { p = 1; next } /^(Discarded input sections|Allocating common|Memory Configuration)/ { p = 0 }
+         p && match($0, /lib[^/ ()]*\.a\(/) { print substr($0, RSTART, RLENGTH - 3) }' "$1" | sort -u
+    grep '^LOAD .*/crt[^/]*\.o$' "$1" | sed 's#.*/##' || true
+  fi
+}
+# describe FILE MAP: the file's entry, from its map: each part of others
+# with its version and its licence ([notice] names the section below, where
+# one is needed).
+describe() {
+  local rel="$1" parts entry part imports="" runtime="" gccrt="" pthread="" zig_runtime="" unwind="" compiler_rt=""
+  parts="$(linked "$2" | tr '\n' ' ')"
+  for part in $parts; do
+    case "$part" in
+      libkernel32|libmsvcrt|libadvapi32|libshell32|libuser32) imports+="${part#lib}.dll, " ;;
+      libmingw32|libmingwex|crt2u.o|crt2.o) runtime+="$part, " ;;
+      libstdc++|libgcc|libgcc_eh|crtbegin.o|crtend.o) gccrt+="$part, " ;;
+      libpthread) pthread=1 ;;
+      kernel32|msvcrt|advapi32|shell32|user32) imports+="$part.dll, " ;;
+      crt2.obj|mingw32|mingwex) zig_runtime+="$part, " ;;
+      unwind) unwind=1 ;;
+      compiler_rt) compiler_rt=1 ;;
+    esac
+  done
+  case "$rel" in
+    windows/x86_64/*|bin/launchdata.exe)
+      entry="- $rel (x86-64 Windows; $gcc, $mingw):"
+      [ -n "$imports" ] && entry+=" the import libraries of ${imports%, } (mingw-w64; public domain);"
+      if [ -n "$runtime" ]; then entry+=" the mingw-w64 runtime: ${runtime%, } [mingw-w64];"; needed[mingw-w64]=1; fi
+      if [ -n "$pthread" ]; then entry+=" winpthreads (libpthread) [mingw-w64];"; needed[mingw-w64]=1; fi
+      if [ -n "$gccrt" ]; then
+        entry+=" GCC's runtime: ${gccrt%, } [GCC runtime];"
+      else
+        entry+=" code of GCC's C++ library headers, compiled into the program [GCC runtime];"
+      fi
+      needed["GCC runtime"]=1 ;;
+    *)
+      entry="- $rel (ARM64 Windows; Zig 0.11.0):"
+      [ -n "$imports" ] && entry+=" the import libraries of ${imports%, } ($zig_mingw; public domain);"
+      if [ -n "$zig_runtime" ]; then
+        entry+=" the runtime of $zig_mingw: ${zig_runtime%, } [mingw-w64 (Zig)];"
+        needed["mingw-w64 (Zig)"]=1
+      fi
+      if [ -n "$unwind" ]; then
+        entry+=" $libcxx [LLVM libc++, libc++abi, libunwind];"
+      else
+        entry+=" code of libc++'s headers, compiled into the program [LLVM libc++, libc++abi, libunwind];"
+      fi
+      needed["LLVM libc++, libc++abi, libunwind"]=1
+      if [ -n "$compiler_rt" ]; then entry+=" Zig's compiler_rt [Zig];"; needed[Zig]=1; fi ;;
+  esac
+  printf '%s\n' "${entry%;}."
+}
+# map FILE: the linker map the file of the archive was linked with.
+map() {
+  local base name
+  base="$(basename "$1")"
+  name="${base%.exe}"
+  [ "$name" = launchdata ] && name=launchdata_exe
+  case "$1" in
+    windows/x86_64/*) echo "$win_maps/$name.exe.map" ;;
+    windows/arm64/*) echo "$arm64_maps/$name.exe.map" ;;
+    bin/launchdata.exe) case "$(basename "$dir")" in
+        *-windows-x86_64) echo "$win_maps/$name.exe.map" ;;
+        *) echo "$arm64_maps/$name.exe.map" ;;
+      esac ;;
+  esac
 }
 
 echo "Third-party notices for $(basename "$dir")"
 echo
 echo "The programs of this archive hold code of others, linked statically. This"
-echo "lists what each holds and under which licence; the notices follow. The"
-echo "runfiles readers in lib/ and the documents are the project's own (NOTICE)."
+echo "lists what each holds, as the linker's map of its build shows it, with the"
+echo "versions and the licence of each part; the notices each part's licence asks"
+echo "for follow, each headed by what it covers. The runfiles readers in lib/ and"
+echo "the documents are the project's own (NOTICE). A launcher copy in a target"
+echo "needs none of these notices (the user's page, README.md, says why)."
 echo
 for f in "$dir"/bin/* "$dir"/windows/*/*; do
   [ -f "$f" ] || continue
   rel="${f#"$dir"/}"
   case "$rel" in
-    windows/x86_64/launchdata.exe | windows/x86_64/host_interpreter.exe) describe "$rel (x86-64 Windows, GCC 12 and mingw-w64 of Debian 12)" "$x86_64_launchdata" ;;
-    windows/x86_64/*.exe) describe "$rel (x86-64 Windows, GCC 12 and mingw-w64 of Debian 12)" "$x86_64_launcher" ;;
-    windows/arm64/launchdata.exe | windows/arm64/host_interpreter.exe) describe "$rel (ARM64 Windows, Zig 0.11.0)" "$arm64_launchdata" ;;
-    windows/arm64/*.exe) describe "$rel (ARM64 Windows, Zig 0.11.0)" "$arm64_launcher" ;;
-    bin/launchdata.exe)
-      case "$(basename "$dir")" in
-        *-windows-x86_64) describe "$rel (x86-64 Windows, GCC 12 and mingw-w64 of Debian 12)" "$x86_64_launchdata" ;;
-        *) describe "$rel (ARM64 Windows, Zig 0.11.0)" "$arm64_launchdata" ;;
-      esac ;;
-    bin/launchdata) describe "$rel (Linux, static, Zig 0.11.0 and its musl)" "$linux_launchdata" ;;
+    bin/launchdata)
+      echo "- $rel (Linux, static; Zig 0.11.0 and its musl 1.2.4): musl libc [musl]; $libcxx [LLVM libc++, libc++abi, libunwind]; Zig's compiler_rt, where the machine needs it [Zig]."
+      needed[musl]=1 needed["LLVM libc++, libc++abi, libunwind"]=1 needed[Zig]=1 ;;
+    *) describe "$rel" "$(map "$rel")" ;;
   esac
 done
 
@@ -57,15 +123,21 @@ if [ -n "${needed[GCC runtime]:-}" ]; then
   sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,/requirements of the license of GCC\.$/p' \
     /usr/share/doc/gcc-mingw-w64-base/copyright
   echo
-  echo "The GNU General Public License, version 3 (/usr/share/common-licenses/GPL-3):"
+  echo "The GNU General Public License, version 3, which the exception refers to:"
   echo
   cat /usr/share/common-licenses/GPL-3
 fi
 if [ -n "${needed[mingw-w64]:-}" ]; then
   section "mingw-w64"
-  echo "From /usr/share/doc/mingw-w64-x86-64-dev/copyright (Debian's mingw-w64):"
+  echo "Covers the mingw-w64 runtime and winpthreads that the x86-64 launchdata.exe and"
+  echo "host_interpreter.exe hold. Debian's record of their licences"
+  echo "(/usr/share/doc/mingw-w64-x86-64-dev/copyright), less the stanzas of what no"
+  echo "program here holds (the headers, the tools, other libraries, Debian's"
+  echo "packaging):"
   echo
-  cat /usr/share/doc/mingw-w64-x86-64-dev/copyright
+  awk 'BEGIN { RS = ""; ORS = "\n\n" }
+       /^Files:/ && /^Files: *(mingw-w64-headers|mingw-w64-tools|debian|mingw-w64-libraries\/(libmangle|pseh|winstorecompat)|mingw-w64-libraries\/winpthreads\/tests)/ { next }
+       { print }' /usr/share/doc/mingw-w64-x86-64-dev/copyright
 fi
 if [ -n "${needed[mingw-w64 (Zig)]:-}" ]; then
   section "mingw-w64 (Zig)"

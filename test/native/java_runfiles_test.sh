@@ -21,6 +21,29 @@ unzip -Z1 "$jar" | grep -qx META-INF/LICENSE || fail "no META-INF/LICENSE"
 unzip -Z1 "$jar" | grep -qx META-INF/NOTICE || fail "no META-INF/NOTICE"
 ! unzip -Z1 "$jar" | grep -q Test || fail "the jar holds a test class"
 grep -q "<version>$version</version>" "$root/lib/java/pom.xml" || fail "pom.xml is not of version $version"
+# The jar and its pom install into a local Maven repository (Maven's
+# install plugin from Debian's repository, nothing fetched), and a program
+# compiled against the installed jar reads runfiles.
+cat >"$work/settings.xml" <<'XML'
+<settings><mirrors><mirror><id>debian</id><mirrorOf>*</mirrorOf><url>file:///usr/share/maven-repo</url></mirror></mirrors></settings>
+XML
+if mvn -q -s "$work/settings.xml" -Dmaven.repo.local="$work/repo" \
+  org.apache.maven.plugins:maven-install-plugin:3.1.0:install-file -Dfile="$jar" -DpomFile="$root/lib/java/pom.xml" \
+  >"$work/mvn.log" 2>&1; then
+  installed="$work/repo/wharf/wharf-runfiles/$version/wharf-runfiles-$version.jar"
+  mkdir -p "$work/app"
+  printf 'public class App { public static void main(String[] a) { System.out.print(wharf.runfiles.Runfiles.create().rlocation("ws/a")); } }\n' \
+    >"$work/app/App.java"
+  printf 'ws/a C:\\a\n' >"$work/MANIFEST"
+  if javac -cp "$installed" -d "$work/app" "$work/app/App.java" &&
+    [ "$(RUNFILES_MANIFEST_FILE="$work/MANIFEST" java -cp "$installed:$work/app" App)" = 'C:\a' ]; then
+    :
+  else
+    fail "a program compiled against the jar installed by Maven does not read runfiles"
+  fi
+else
+  fail "mvn install:install-file: $(cat "$work/mvn.log")"
+fi
 mkdir "$work/test-classes"
 javac --release 8 -Xlint:-options -cp "$jar" -d "$work/test-classes" "$root"/lib/java/test/wharf/runfiles/RunfilesTest.java
 java -cp "$jar:$work/test-classes" wharf.runfiles.RunfilesTest "$root/test/runfiles_cases"
