@@ -18,6 +18,7 @@
 #include "launcher/portable/runfile_map.h"
 #include "launcher/portable/runfile_map_testing.h"
 #include "src/main/cpp/util/portable/path_windows.h"
+#include "src/main/cpp/util/portable/path_windows_testing.h"
 #include "test/shell_rules.h"
 #include "test/zip_reader.h"
 #include "tools/launchdata/launchdata_lib.h"
@@ -338,7 +339,7 @@ void CheckClassPath(const uint8_t* data, size_t size) {
     e.is_directory = piece.size() % 2 == 1;
     entries.push_back(e);
   }
-  const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, cobalt_util::PathKey::OfWindowsForm(run));
+  const launcher::ClassPathPlan plan = launcher::PlanClassPath(entries, cobalt_util::PathKeyTesting::OfWindowsForm(run));
   for (size_t k = 0; k < plan.junctions.size(); ++k) {
     Require(plan.junctions[k].name == run + L"\\" + cobalt_util::DecimalWide(k), "junctions are numbered from 0");
     for (size_t j = 0; j < k; ++j) Require(plan.junctions[j].target != plan.junctions[k].target, "one junction a directory");

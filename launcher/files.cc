@@ -81,14 +81,18 @@ void ReportUnnormalizedPath(const WString& path, const String& error) {
 }
 
 bool LowercaseWindowsPath(const WString& path, PathKey* result) {
-  WString windows_form;
   String error;
-  if (!cobalt_util::AsWindowsPath(path, &windows_form, &error)) {
+  if (!cobalt_util::MakePathKey(path, cobalt_util::ProcessWorkingDirectory(), result, &error)) {
     ReportUnnormalizedPath(path, error);
     return false;
   }
-  *result = PathKey::OfWindowsForm(std::move(windows_form));
   return true;
+}
+
+PathKey PathKeyOrExit(const WString& path, const char* failure) {
+  PathKey key;
+  if (!LowercaseWindowsPath(path, &key)) FatalLauncherError("%s", failure);
+  return key;
 }
 
 void ReportRelativePathFailure(RelativePathResult result, const WString& path,

@@ -39,6 +39,8 @@ WString ExecutableLongPath(const WString& path);
 /// The key `path` is compared by (its Windows form, "\" separators, "." and
 /// ".." resolved, ASCII lowercased); false after ReportUnnormalizedPath.
 bool LowercaseWindowsPath(const WString& path, PathKey* result);
+/// The same, or the end of the process with `failure` after the reason.
+PathKey PathKeyOrExit(const WString& path, const char* failure);
 /// Reports that `path` has no Windows form, and why (`error`).
 void ReportUnnormalizedPath(const WString& path, const String& error);
 /// Reports why RelativePathFrom failed; nothing for kOk.

@@ -37,17 +37,11 @@ PathKey JavaBinaryLauncher::GetManifestJarDir(const WString& path) const {
   const size_t length = cobalt_util::DirectoryPartLength(path);
   WString dir = length == WString::npos ? WString() : WString(path.substr(0, length));
   if (!cobalt_util::IsAbsolutePathW(path)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
-  PathKey lowered;
-  if (!LowercaseWindowsPath(dir, &lowered)) FatalLauncherError("GetManifestJarDir Failed");
-  return lowered;
+  return PathKeyOrExit(dir, "GetManifestJarDir Failed");
 }
 
 WString JavaBinaryLauncher::LocateJunctionBase() const {
-  PathKey key;
-  if (!LowercaseWindowsPath(WithExeSuffix(LauncherPath()) + L".j", &key)) {
-    FatalLauncherError("Failed to get normalized junction base directory.");
-  }
-  WString base = key.text();
+  WString base = PathKeyOrExit(WithExeSuffix(LauncherPath()) + L".j", "Failed to get normalized junction base directory.").text();
   // The jar's path is passed as a class path, which the JVM splits at ";":
   // the name of ours holds none (a directory the user chose may).
   for (size_t i = cobalt_util::DirectoryPartLength(base) + 1; i < base.size(); ++i) {
@@ -83,10 +77,7 @@ WString JavaBinaryLauncher::CreateClasspathJar(const std::vector<WString>& class
   WString jar_dir = run_dir_.path();
   WString final_dir;
   if (cobalt_util::FinalPathW(AbsolutePathOrExit(jar_dir), &final_dir)) jar_dir = final_dir;
-  PathKey lowered_dir;
-  if (!LowercaseWindowsPath(jar_dir, &lowered_dir)) {
-    FatalLauncherError("CreateClasspathJar failed: %ls", jar_dir.c_str());  // after the reason
-  }
+  const PathKey lowered_dir = PathKeyOrExit(jar_dir, "CreateClasspathJar failed");  // after the reason
   const ClassPathPlan plan = PlanClassPath(entries, lowered_dir);
   if (plan.error == ClassPathPlanError::kRelativePath) {
     ReportRelativePathFailure(plan.relative_result, plan.error_path, plan.error_base);
@@ -132,7 +123,7 @@ ExitCode JavaBinaryLauncher::RunTarget() {
   // MANIFEST.
   WString java_runfiles;
   if (!ReadEnvironmentVariable(kJavaRunfiles, &java_runfiles)) {
-    java_runfiles = UsesRunfilesDirectory() ? RunfilesRoot().text() : BinaryRunfilesDir();
+    java_runfiles = UsesRunfilesDirectory() ? RunfilesRoot() : BinaryRunfilesDir();
   }
   WriteEnvironmentVariable(kJavaRunfiles, java_runfiles);
 

@@ -132,13 +132,13 @@ bool BinaryLauncherBase::LocateManifestFile(const WString& path, AbsolutePath* m
   return false;
 }
 
-PathKey BinaryLauncherBase::GetRunfilesDir(const WString& path) {
+WString BinaryLauncherBase::GetRunfilesDir(const WString& path) {
   WString dir;
   if (!ReadPathVariable(kRunfilesDir, &dir)) dir = WithExeSuffix(path) + L".runfiles";
   if (!cobalt_util::IsAbsolutePathW(dir)) dir = cobalt_util::CurrentDirectoryW() + L"\\" + dir;
-  PathKey normalized;
-  if (!LowercaseWindowsPath(dir, &normalized)) FatalLauncherError("GetRunfilesDir Failed");
-  return normalized;
+  // The directory the launcher joins runfile paths to and tells the child,
+  // in its lowercased Windows form.
+  return PathKeyOrExit(dir, "GetRunfilesDir Failed").text();
 }
 
 void BinaryLauncherBase::LoadRunfileMap(const AbsolutePath& absolute) {
@@ -164,7 +164,7 @@ WString BinaryLauncherBase::Rlocation(std::string_view path, bool workspace_qual
   if (cobalt_util::IsAbsolutePath(path)) return cobalt_util::CstringToWstring(path);
   const bool above = path.substr(0, 3) == "../";
   const String lookup = above || workspace_qualified ? String(path.substr(above ? 3 : 0)) : workspace_name + "/" + path;
-  if (runfile_map.empty()) return runfiles_root.text() + L"/" + cobalt_util::CstringToWstring(lookup);
+  if (runfile_map.empty()) return runfiles_root + L"/" + cobalt_util::CstringToWstring(lookup);
   std::string_view real_path;
   size_t line = 0;
   if (!runfile_map.Find(lookup, &real_path, &line)) RlocationFailed(lookup.c_str());
@@ -196,7 +196,7 @@ void BinaryLauncherBase::ExportRunfilesEnvironment() const {
   // The child sees one way to its runfiles: a parent's variables of the
   // other way would lead a runfiles library elsewhere.
   if (UsesRunfilesDirectory()) {
-    WriteEnvironmentVariable(kRunfilesDir, runfiles_root.text());
+    WriteEnvironmentVariable(kRunfilesDir, runfiles_root);
     RemoveEnvironmentVariable(kRunfilesManifestOnly);
     RemoveEnvironmentVariable(kRunfilesManifestFile);
   } else {

@@ -61,7 +61,7 @@ class BinaryLauncherBase {
   /// its runfiles library finds what the launcher found.
   bool UsesRunfilesDirectory() const { return symlink_runfiles_enabled || runfile_map.empty(); }
   /// The runfiles directory the launcher joins runfile paths to.
-  const PathKey& RunfilesRoot() const { return runfiles_root; }
+  const WString& RunfilesRoot() const { return runfiles_root; }
   /// The real path of a runfile, given in UTF-8 as the launch data and the
   /// MANIFEST hold it: it becomes wide once, as the path found. The process
   /// ends if the MANIFEST lacks it.
@@ -78,7 +78,7 @@ class BinaryLauncherBase {
   /// The MANIFEST the candidates lead to first, in its absolute "\\?\" form.
   /// `source` gets what named it, as a message says it.
   static bool LocateManifestFile(const WString& path, AbsolutePath* manifest, const wchar_t** source);
-  static PathKey GetRunfilesDir(const WString& path);
+  static WString GetRunfilesDir(const WString& path);
   /// Maps and reads the MANIFEST at `absolute`.
   void LoadRunfileMap(const AbsolutePath& absolute);
   void ExportRunfilesEnvironment() const;
@@ -89,7 +89,7 @@ class BinaryLauncherBase {
   const LaunchInfoMap& info_map;
   WString manifest_path;
   const wchar_t* manifest_source = L"";  // what named manifest_path, for messages
-  PathKey runfiles_root;
+  WString runfiles_root;  // what runfile paths are joined to, and the child is told
   std::vector<WString> launcher_args;
   String workspace_name;  // UTF-8, joined to runfile paths for lookups
   cobalt_util::MappedFile manifest_bytes;  // what runfile_map reads

@@ -5,12 +5,13 @@
 #include "test/zip_reader.h"
 #include "src/main/cpp/util/portable/owned_string.h"
 #include "src/main/cpp/util/portable/owned_string_testing.h"
+#include "src/main/cpp/util/portable/path_windows_testing.h"
 #include "src/main/cpp/util/portable/text.h"
 
 namespace wharf::launcher {
 namespace {
 
-cobalt_util::PathKey Key(const WString& windows_form) { return cobalt_util::PathKey::OfWindowsForm(windows_form); }
+cobalt_util::PathKey Key(const WString& windows_form) { return cobalt_util::PathKeyTesting::OfWindowsForm(windows_form); }
 
 TEST(ClassPathJar, EncodeClassPathEntry) {
   const struct {

@@ -235,6 +235,13 @@ bool AsWindowsPath(const WString& input, const WorkingDirectory& cwd,
   return true;
 }
 
+bool MakePathKey(const WString& path, const WorkingDirectory& cwd, PathKey* key, String* error) {
+  WString windows_form;
+  if (!AsWindowsPath(path, cwd, &windows_form, error)) return false;
+  key->text_ = LowercaseAscii(std::move(windows_form));
+  return true;
+}
+
 bool MakeAbsoluteWindowsPath(const WString& path, const WorkingDirectory& cwd,
                              AbsolutePath* absolute, String* error) {
   WString* const result = &absolute->text_;

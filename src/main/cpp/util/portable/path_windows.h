@@ -88,20 +88,23 @@ class AbsolutePath {
 class PathKey {
  public:
   PathKey() = default;
-  /// The key of a path already in its Windows form.
-  static PathKey OfWindowsForm(WString windows_form) {
-    PathKey key;
-    key.text_ = LowercaseAscii(std::move(windows_form));
-    return key;
-  }
   const WString& text() const noexcept { return text_; }
   const wchar_t* c_str() const noexcept { return text_.c_str(); }
   size_t size() const noexcept { return text_.size(); }
   bool empty() const noexcept { return text_.empty(); }
+  friend bool operator==(const PathKey& a, const PathKey& b) { return a.text_ == b.text_; }
+  friend bool operator!=(const PathKey& a, const PathKey& b) { return !(a == b); }
 
  private:
+  // Made by MakePathKey alone (the tests: path_windows_testing.h).
+  friend bool MakePathKey(const WString& path, const WorkingDirectory& cwd, PathKey* key, String* error);
+  friend struct PathKeyTesting;
   WString text_;
 };
+
+/// The comparison key of `path`: its Windows form (AsWindowsPath, still
+/// relative if it was), lowercased by LowercaseAscii; false with `error`.
+bool MakePathKey(const WString& path, const WorkingDirectory& cwd, PathKey* key, String* error);
 
 /// Windows form of `path` (still relative if it was); false with `error`.
 bool AsWindowsPath(const WString& path, const WorkingDirectory& cwd,
