@@ -31,9 +31,9 @@
 # "\b" in the runfile path, "\n" and "\b" in the real path).
 #
 # Every function is safe under "set -euo pipefail" and inherit_errexit.
-# Bash builtins, awk and the coreutils tr and wc, as MSYS2 (Git for
-# Windows' bash included) and Linux all have; one lookup reads the MANIFEST
-# in two passes of tr and awk, whatever its size.
+# Bash builtins, awk, grep and the coreutils tr, wc, head and od, as MSYS2
+# (Git for Windows' bash included) and Linux all have; one lookup reads the
+# MANIFEST in two passes of tr and awk, whatever its size.
 
 # _runfiles_variable NAME: sets _runfiles_value to the variable as the
 # launcher reads a path variable: a namespace prefix ("\\?\", "\\.\",
