@@ -11,7 +11,9 @@ version="$(head -1 "$root/VERSION")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/classes/META-INF"
-javac --release 8 -Xlint:-options -d "$work/classes" "$root/lib/java/wharf/runfiles/Runfiles.java"
+# Every lint warning is an error: the class is built as strictly as a user's
+# build might build its source.
+javac --release 8 -Xlint:all -Xlint:-options -Werror -d "$work/classes" "$root/lib/java/wharf/runfiles/Runfiles.java"
 cp "$root/LICENSE" "$root/NOTICE" "$work/classes/META-INF/"
 cat >"$work/manifest" <<MANIFEST
 Implementation-Title: wharf-runfiles

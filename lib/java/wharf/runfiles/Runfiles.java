@@ -42,6 +42,8 @@ public final class Runfiles {
    * that it refuses to use, or a variable naming a path it cannot use (a network path).
    */
   public static final class RunfilesException extends RuntimeException {
+    private static final long serialVersionUID = 1L;
+
     RunfilesException(String message, Throwable cause) {
       super(message, cause);
     }
