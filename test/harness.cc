@@ -135,6 +135,8 @@ std::wstring ReadVariable(const wchar_t* name) {
 std::wstring OtherDriveRoot() {
   const std::wstring named = ReadVariable(L"WHARF_TEST_OTHER_DRIVE");
   if (!named.empty()) return named.back() == L'\\' ? named : named + L"\\";
+  // A test kit writes on no drive of the machine's own: its runner maps one.
+  if (!ReadVariable(L"WHARF_TEST_KIT").empty()) return std::wstring();
   return GetFileAttributesW(L"D:\\") == INVALID_FILE_ATTRIBUTES ? std::wstring() : std::wstring(L"D:\\");
 }
 

@@ -29,7 +29,8 @@ std::wstring ProbeExe();
 std::wstring ReadVariable(const wchar_t* name);
 /// The root of a second drive ("D:\\") the tests may write in: the one
 /// WHARF_TEST_OTHER_DRIVE names (the test kit's runner maps one, as subst
-/// does), else D:, which the tree's Wine prefix maps; "" when there is none.
+/// does); outside a kit, else D:, which the tree's Wine prefix maps; "" when
+/// there is none.
 std::wstring OtherDriveRoot();
 
 std::string ToUtf8(std::wstring_view w);

@@ -178,6 +178,13 @@ int wmain(int argc, wchar_t** argv) {
         break;
       }
     }
+    // Under Wine, whose prefix gives D: to the tests (a directory of its
+    // own), that one; on Windows no drive of the machine's is written in.
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (mapped_drive.empty() && wine && GetFileAttributesW(L"D:\\") != INVALID_FILE_ATTRIBUTES) {
+      SetEnvironmentVariableW(L"WHARF_TEST_OTHER_DRIVE", L"D:\\");
+      Say("second drive: D: (Wine's prefix maps it)\n");
+    }
   }
   const std::wstring launcher = Variable(L"WHARF_LAUNCHER_EXE");
   Say("launcher under test: " + Utf8(launcher.empty() ? bin + L"\\launcher.exe" : launcher) + "\n");
