@@ -201,9 +201,9 @@ ChildOutcome StartChildAndWait(const WString& command_line, size_t program_lengt
   if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, handed.inherit(), flags, nullptr, nullptr,
                         &startup.StartupInfo, &info)) {
     const DWORD code = ::GetLastError();
-    // The program is the line's first word, quoted when it holds a space.
-    const String reason =
-        DescribeLastWindowsError(std::wstring_view(command_line.c_str() + (command_line[0] == L'"'), program_length));
+    // The program is the line's first word, in the quotes BuildCommandLine
+    // puts around it.
+    const String reason = DescribeLastWindowsError(std::wstring_view(command_line.c_str() + 1, program_length));
     // The system says only "path not found" for a program it cannot start
     // because its path is too long.
     if (program_length >= MAX_PATH) {

@@ -175,11 +175,15 @@ _runfiles_lookup() {
   # The first line that holds a NUL byte is malformed; awk is given the
   # bytes with each NUL as \001 (awks differ on NUL bytes), and that line
   # is shown up to its NUL, as the launcher shows it.
+  local bytes=(cat)
   nul="$(tr -cd '\000' 2>/dev/null <"$manifest" | wc -c)"
   if [[ "${nul//[!0-9]/}" != 0 ]]; then
     nul="$(tr -dc '\n\000' <"$manifest" | tr '\000' N | grep -n -m1 N)" nul="${nul%%:*}"
+    bytes=(tr '\000' '\001')
+  else
+    nul=0
   fi
-  result="$(tr '\000' '\001' <"$manifest" | _runfiles_key="$2" awk -v ended="${ended//[!0-9]/}" -v want="$3" \
+  result="$("${bytes[@]}" <"$manifest" | _runfiles_key="$2" awk -v ended="${ended//[!0-9]/}" -v want="$3" \
     -v nulline="$nul" 'BEGIN { key = ENVIRON["_runfiles_key"] }'"$_runfiles_awk" && echo x)" || {
     echo "rlocation: Couldn't open MANIFEST file: $manifest" >&2
     return 2

@@ -146,6 +146,28 @@ class OwnBehaviours(unittest.TestCase):
             runfiles.rlocation(b"ws/\xff".decode("utf-8", "surrogateescape"))
         self.assertIsNone(runfiles.rlocation("ws/\ud800"))
 
+    def test_unescaping_reads_as_one_pass_from_the_left(self):
+        # The reader's unescaping (one replacement an escape) against the
+        # escaped form read token by token, on every text of up to 6 bytes
+        # of backslashes, the escapes' letters and another byte.
+        def reference(text, runfile_path):
+            out, i = bytearray(), 0
+            while i < len(text):
+                nxt = text[i + 1:i + 2]
+                if text[i:i + 1] == b"\\" and (nxt in (b"n", b"b") or (nxt == b"s" and runfile_path)):
+                    out += {b"n": b"\n", b"b": b"\\", b"s": b" "}[nxt]
+                    i += 2
+                else:
+                    out += text[i:i + 1]
+                    i += 1
+            return bytes(out)
+        texts = [b""]
+        for _ in range(6):
+            texts += [t + c for t in texts if len(t) == len(texts[-1]) for c in (b"\\", b"n", b"b", b"s", b"x")]
+        for text in texts:
+            for runfile_path in (True, False):
+                self.assertEqual(wharf_runfiles._unescape(text, runfile_path), reference(text, runfile_path), text)
+
     def test_escaped_and_plain_lines_of_one_path_the_first_wins(self):
         cases = [(b"ws/a C:\\plain\n ws/a C:\\bescaped\n", "C:\\plain"),
                  (b" ws/a C:\\bescaped\nws/a C:\\plain\n", "C:\\escaped"),

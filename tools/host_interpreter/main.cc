@@ -7,9 +7,10 @@
 // python3, bash or java on the command line the launcher gave it, its
 // Windows paths mapped back to the host's (as Wine maps its drives), with
 // the environment the launcher set (the runfiles variables mapped too), and
-// exits with that program's status. With HOST_INTERPRETER=- (and wherever
-// it is not under Wine) it prints what it was given instead: its arguments,
-// a line each, and the runfiles variables.
+// exits with that program's status. With HOST_INTERPRETER=- it prints what
+// it was given instead: its arguments, a line each, and the runfiles
+// variables. Where it is not under Wine it has no host to run and says so
+// (status 127), rather than pass for an interpreter that ran.
 #include <windows.h>
 
 #include <string>
@@ -126,7 +127,10 @@ int wmain(int argc, wchar_t** argv) {
   const auto dos_name = reinterpret_cast<DosNameFn>(
       reinterpret_cast<void*>(GetProcAddress(kernel32, "wine_get_dos_file_name")));
   const std::wstring program = HostProgram(argv[0]);
-  if (program == L"-" || unix_name == nullptr || dos_name == nullptr) return Print(argc, argv);
+  if (program == L"-") return Print(argc, argv);
+  if (unix_name == nullptr || dos_name == nullptr) {
+    return Fail(L"not under Wine: there is no host's " + program + L" to run (HOST_INTERPRETER=- prints what was given)");
+  }
   const Mapper map(unix_name);
   for (const wchar_t* name : kMappedVariables) {
     const std::wstring value = Variable(name);

@@ -66,21 +66,10 @@ def _is_absolute(path: str) -> bool:
 def _unescape(text: bytes, runfile_path: bool) -> bytes:
     # "\s" (a space; in a runfile path only), "\n" (a line feed), "\b" (a
     # backslash); any other backslash stands for itself here and makes the
-    # line unusable (see _escapes_defined). Every defined escape's backslash
-    # is followed by a letter, so one pass per escape, "\b" last, reads each
-    # once; an undefined backslash is left for _escapes_defined to refuse.
-    if not _escapes_defined(text, runfile_path):
-        out = bytearray()
-        i = 0
-        while i < len(text):
-            nxt = text[i + 1:i + 2]
-            if text[i:i + 1] == b"\\" and (nxt in (b"n", b"b") or (nxt == b"s" and runfile_path)):
-                out += {b"n": b"\n", b"b": b"\\", b"s": b" "}[nxt]
-                i += 2
-            else:
-                out += text[i:i + 1]
-                i += 1
-        return bytes(out)
+    # line unusable (see _escapes_defined). A letter follows each escape's
+    # backslash, so no escape's letter is another's backslash: one pass per
+    # escape, "\b" last (the backslashes it makes are read no more), reads
+    # the text as one pass from the left would, undefined backslashes and all.
     if runfile_path:
         text = text.replace(b"\\s", b" ")
     return text.replace(b"\\n", b"\n").replace(b"\\b", b"\\")
@@ -138,7 +127,8 @@ class _Manifest:
             self._refuse(lines)
         # Lines that start with a space (escaped ones, and the empty runfile
         # path's) were all read as the empty runfile path's: read them again.
-        self.escaped: Dict[bytes, int] = {}  # runfile path -> line number, for the lookup's check
+        # runfile path -> (line number, line), the escaped lines' for the lookup's check
+        self.escaped: Dict[bytes, Tuple[int, bytes]] = {}
         if b"" in self.values:
             del self.values[b""]
             self._starting_with_space(lines)
@@ -179,7 +169,7 @@ class _Manifest:
                 continue
             self.values[key] = value
             if escaped:
-                self.escaped[key] = number
+                self.escaped[key] = (number, lines[number - 1])
 
     def _line(self, key: bytes) -> Tuple[int, bytes]:
         # The number and bytes of KEY's line: read again, for a message.
@@ -204,9 +194,9 @@ class _Manifest:
             number, line = self._line(key)
             raise RunfilesError("Line %d of the MANIFEST file %s is not valid UTF-8: %s"
                                 % (number, self.path, _shown(line))) from None
-        number = self.escaped.get(key)
-        if number is not None:
-            line = _lines(self._read())[number - 1]
+        escaped = self.escaped.get(key)
+        if escaped is not None:
+            number, line = escaped
             separator = line.find(b" ", 1)
             if not (_escapes_defined(line[1:separator], True) and _escapes_defined(line[separator + 1:], False)):
                 raise RunfilesError("Line %d of the MANIFEST file %s holds an escape the escaped form does not "
