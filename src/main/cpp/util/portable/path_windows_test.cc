@@ -224,6 +224,10 @@ TEST(PathWindows, MakeAbsolute) {
       {L"a\\..\\d:\\x", L"\\\\?\\c:\\work\\d:\\x"},
       {L".\\c:", L"\\\\?\\c:\\work\\c:"},
       {L"\u00e9:\\..\\..\\tools", L"\\\\?\\c:\\tools"},
+      // A prefixed path keeps its root: ".." stops there.
+      {L"\\\\?\\x\\..\\..\\y", L"\\\\?\\x\\y"},
+      {L"\\\\?\\Volume{1}\\a\\..\\..\\b", L"\\\\?\\Volume{1}\\b"},
+      {L"\\\\?\\c:\\..\\..", L"\\\\?\\c:\\"},
   };
   for (const auto& c : cases) {
     AbsolutePath out;
@@ -235,6 +239,10 @@ TEST(PathWindows, MakeAbsolute) {
   String error;
   EXPECT_FALSE(MakeAbsoluteWindowsPath(L"/usr/bin/bash", cwd, &out, &error));
   EXPECT_EQ(error, "Unix-style paths are unsupported");
+  for (const wchar_t* network : {L"\\\\?\\UNC", L"\\\\?\\unc\\server\\share"}) {
+    EXPECT_FALSE(MakeAbsoluteWindowsPath(network, cwd, &out, &error)) << network;
+    EXPECT_EQ(error, "network paths are unsupported");
+  }
 }
 
 // Windows' own rules for a relative path's full path: the working
@@ -293,30 +301,6 @@ TEST(PathWindows, RelativePathsResolveAsWindowsResolvesThem) {
     ASSERT_EQ(again.text(), out.text()) << WideToUtf8(path) << " -> " << WideToUtf8(relative);
   }
   EXPECT_EQ(SimplifyPathW(L".\\c:\\..\\..\\x"), L"..\\x");
-}
-
-TEST(PathWindows, APrefixedPathKeepsItsRoot) {
-  const FixedDirectory cwd(L"c:\\work");
-  const struct {
-    const wchar_t* in;
-    const wchar_t* out;
-  } cases[] = {
-      {L"\\\\?\\x\\..\\..\\y", L"\\\\?\\x\\y"},
-      {L"\\\\?\\Volume{1}\\a\\..\\..\\b", L"\\\\?\\Volume{1}\\b"},
-      {L"\\\\?\\c:\\..\\..", L"\\\\?\\c:\\"},
-  };
-  for (const auto& c : cases) {
-    AbsolutePath out;
-    String error;
-    EXPECT_TRUE(MakeAbsoluteWindowsPath(c.in, cwd, &out, &error)) << c.in;
-    EXPECT_EQ(out.text(), c.out) << c.in;
-  }
-  for (const wchar_t* network : {L"\\\\?\\UNC", L"\\\\?\\unc\\server\\share"}) {
-    AbsolutePath out;
-    String error;
-    EXPECT_FALSE(MakeAbsoluteWindowsPath(network, cwd, &out, &error)) << network;
-    EXPECT_EQ(error, "network paths are unsupported");
-  }
 }
 
 TEST(PathWindows, TheCurrentDirectoryIsAskedOnlyWhenNeeded) {
