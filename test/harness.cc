@@ -374,6 +374,8 @@ ProbeReport ReadProbeReport(const std::wstring& path) {
       report.argv_args.push_back(value);
     } else if (name == "cwd") {
       report.cwd = value;
+    } else if (name == "module") {
+      report.module = value;
     } else if (name == "stdin") {
       report.stdin_read = value;
     } else if (name == "env") {

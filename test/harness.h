@@ -105,6 +105,7 @@ struct ProbeReport {
   std::vector<std::wstring> crt_args;
   std::vector<std::wstring> argv_args;
   std::wstring cwd;
+  std::wstring module;  // its own path, as GetModuleFileNameW gave it
   std::map<std::wstring, std::wstring> env;  // names upper-cased
   std::vector<std::wstring> env_entries;  // "NAME=value", as the block holds them
   std::wstring stdin_read;  // what PROBE_READ_STDIN saw

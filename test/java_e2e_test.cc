@@ -6,6 +6,7 @@
 
 
 #include "src/main/cpp/util/file_io.h"
+#include "src/main/native/windows/file.h"
 #include "test/launcher_fixture.h"
 #include "test/zip_reader.h"
 
@@ -385,6 +386,61 @@ TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
   EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
   EXPECT_NE(r.err.find("): DeviceIoControl(\\\\?\\" + ToUtf8(Lower(tmp().path())) + "\\app.exe.j\\"),
             std::string::npos) << r.err;
+}
+
+// A junction stands for a directory on another drive only where the system
+// makes them; under Wine it makes none.
+bool JunctionsCanBeMade(const std::wstring& scratch, std::string* why) {
+  const std::wstring target = scratch + L"\\target", name = scratch + L"\\junction";
+  CreateDirectoryW(scratch.c_str(), nullptr);
+  CreateDirectoryW(target.c_str(), nullptr);
+  cobalt_util::WString error;
+  const int made = cobalt_util::CreateJunction(cobalt_util::WString(name), cobalt_util::WString(target), &error);
+  *why = ToUtf8(std::wstring_view(error.c_str(), error.size()));
+  RemoveDirectoryW(name.c_str());
+  RemoveDirectoryW(target.c_str());
+  return made == cobalt_util::JUNCTION_IN_PLACE;
+}
+
+TEST_F(JavaTest, AKilledRunsJunctionIsSweptAndWhatItLedToIsKept) {
+  const std::wstring drive = OtherDriveRoot();
+  if (drive.empty()) GTEST_SKIP() << "needs a second drive to write in (WHARF_TEST_OTHER_DRIVE)";
+  std::string why;
+  if (!JunctionsCanBeMade(tmp().Make(L"scratch"), &why)) GTEST_SKIP() << "needs directory junctions: " << why;
+  // The entry's directory, on the other drive, with a name of this test's own.
+  const std::wstring lib = drive + L"killed-run-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(lib.c_str(), nullptr);
+  WriteFileBytes(lib + L"\\c.jar", "PK");
+  const std::wstring exe = Target({{"classpath", lib + L"\\c.jar"}});
+  const std::wstring pids = tmp().path() + L"\\killed.pids";
+  HANDLE killed = StartCommandLine(L"\"" + exe + L"\" --classpath_limit=0",
+                                   {{L"PROBE_PID_FILE", pids},
+                                    {L"PROBE_SLEEP_MS", L"60000"},
+                                    {L"PROBE_REPORT", tmp().path() + L"\\killed.report"},
+                                    {L"RUNFILES_DIR", std::nullopt},
+                                    {L"RUNFILES_MANIFEST_FILE", std::nullopt},
+                                    {L"JAVA_RUNFILES", std::nullopt}});
+  const bool started = !WaitForProbePids(pids).empty();
+  TerminateProcess(killed, 1);
+  WaitForSingleObject(killed, INFINITE);
+  CloseHandle(killed);
+  ASSERT_TRUE(started) << "the JVM did not start";
+  const std::wstring jar = ReadProbeReport(tmp().path() + L"\\killed.report").crt_args.at(2);
+  const std::wstring run_dir = jar.substr(0, jar.rfind(L'\\'));
+  const DWORD junction = GetFileAttributesW((run_dir + L"\\0").c_str());
+  ASSERT_NE(junction, INVALID_FILE_ATTRIBUTES) << "the killed run made no junction";
+  EXPECT_TRUE(junction & FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_TRUE(PathExists(run_dir + L"\\0\\c.jar"));
+
+  // The next run removes the junction, not what it leads to.
+  const RunResult next = RunTarget(exe, {L"--classpath_limit=0"});
+  EXPECT_EQ(next.exit_code, 0u) << next.err;
+  EXPECT_EQ(next.err, "");
+  EXPECT_FALSE(PathExists(run_dir));
+  EXPECT_FALSE(PathExists(tmp().path() + L"\\app.exe.j"));
+  EXPECT_EQ(ReadFileBytes(lib + L"\\c.jar"), "PK");
+  DeleteFileW((lib + L"\\c.jar").c_str());
+  RemoveDirectoryW(lib.c_str());
 }
 
 TEST_F(JavaTest, SingleJarAndPrintModes) {

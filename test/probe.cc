@@ -146,6 +146,9 @@ int wmain(int argc, wchar_t** argv) {
   wchar_t cwd[32768];
   const DWORD cwd_length = GetCurrentDirectoryW(32768, cwd);
   Record(&report, "cwd", std::wstring(cwd, cwd_length < 32768 ? cwd_length : 0));
+  // Its own path, as the system names it (for a copy on a share: the share's).
+  const DWORD module_length = GetModuleFileNameW(nullptr, cwd, 32768);
+  Record(&report, "module", std::wstring(cwd, module_length < 32768 ? module_length : 0));
   if (wchar_t* env = GetEnvironmentStringsW()) {
     for (const wchar_t* p = env; *p; p += wcslen(p) + 1) Record(&report, "env", p);
     FreeEnvironmentStringsW(env);

@@ -69,26 +69,37 @@ TEST_F(PythonTest, InterpreterResolution) {
   EXPECT_EQ(Report().crt_args.at(0), python_);
 }
 
-TEST_F(PythonTest, ANetworkShareOnPathIsSearched) {
-  // A writable share: WHARF_TEST_SHARE names one (\\host\share\dir), or
-  // Wine answers for \\host\share from its prefix's dosdevices\unc.
-  std::wstring unc = ReadVariable(L"WHARF_TEST_SHARE"), made;
+// A writable directory `dir` on a network share (made here, removed by the
+// caller): below WHARF_TEST_SHARE (\\host\share\dir), or where Wine
+// answers for \\wharf-host\wharf-share from its prefix's dosdevices\unc;
+// empty if neither.
+std::wstring ShareDirectory(const std::wstring& dir) {
+  const std::wstring named = ReadVariable(L"WHARF_TEST_SHARE");
   const std::wstring prefix = ReadVariable(L"WINEPREFIX");
-  if (unc.empty() && prefix.empty()) {
-    GTEST_SKIP() << "needs a writable network share: set WHARF_TEST_SHARE to \\\\host\\share\\dir";
-  }
-  if (unc.empty()) {
-    made = L"Z:" + prefix;
+  std::wstring unc;
+  if (!named.empty()) {
+    unc = named + L"\\" + dir;
+  } else if (!prefix.empty()) {
+    std::wstring made = L"Z:" + prefix;
     for (wchar_t& c : made) c = c == L'/' ? L'\\' : c;
     made += L"\\dosdevices\\unc";
-    for (const wchar_t* part : {L"", L"\\wharf-host", L"\\wharf-share", L"\\py dir"}) {
+    for (const wchar_t* part : {L"", L"\\wharf-host", L"\\wharf-share"}) {
       made += part;
       CreateDirectoryW(made.c_str(), nullptr);
     }
-    unc = L"\\\\wharf-host\\wharf-share\\py dir";
+    unc = L"\\\\wharf-host\\wharf-share\\" + dir;
   } else {
-    CreateDirectoryW(unc.c_str(), nullptr);
+    return std::wstring();
   }
+  CreateDirectoryW(unc.c_str(), nullptr);
+  return unc;
+}
+
+constexpr const char* kNeedsAShare = "needs a writable network share: set WHARF_TEST_SHARE to \\\\host\\share\\dir";
+
+TEST_F(PythonTest, ANetworkShareOnPathIsSearched) {
+  const std::wstring unc = ShareDirectory(L"py dir " + std::to_wstring(GetCurrentProcessId()));
+  if (unc.empty()) GTEST_SKIP() << kNeedsAShare;
   ASSERT_TRUE(CopyFileW(python_.c_str(), (unc + L"\\python.exe").c_str(), FALSE)) << ToUtf8(unc);
   const std::wstring work = tmp().Make(L"work");
   CreateDirectoryW(work.c_str(), nullptr);
@@ -96,7 +107,33 @@ TEST_F(PythonTest, ANetworkShareOnPathIsSearched) {
   EXPECT_EQ(r.exit_code, 0u) << r.err;
   EXPECT_EQ(Report().command_line.rfind(L"\"" + unc + L"\\python.exe\" ", 0), 0u) << ToUtf8(Report().command_line);
   DeleteFileW((unc + L"\\python.exe").c_str());
-  if (!made.empty()) RemoveDirectoryW(made.c_str());
+  RemoveDirectoryW(unc.c_str());
+}
+
+TEST_F(PythonTest, ALauncherOnANetworkShareIsRefusedByName) {
+  // The launcher's own path is a network path: it is refused (as every
+  // network path is), naming that path.
+  const std::wstring unc = ShareDirectory(L"launcher dir " + std::to_wstring(GetCurrentProcessId()));
+  if (unc.empty()) GTEST_SKIP() << kNeedsAShare;
+  const std::wstring exe = WriteTarget(L"app.exe", Keys(python_));
+  const std::wstring shared = unc + L"\\app.exe";
+  ASSERT_TRUE(CopyFileW(exe.c_str(), shared.c_str(), FALSE)) << ToUtf8(unc);
+  ASSERT_TRUE(CopyFileW(python_.c_str(), (unc + L"\\probe.exe").c_str(), FALSE));
+  const std::wstring work = tmp().Make(L"work");
+  CreateDirectoryW(work.c_str(), nullptr);
+  // What the system calls a program started from there.
+  wharf::testing::Run(unc + L"\\probe.exe", {}, {{L"PROBE_REPORT", report_path()}}, work);
+  const std::wstring module = Report().module;
+  const RunResult r = RunTarget(shared, {L"a b"}, {}, work);
+  for (const wchar_t* name : {L"\\app.exe", L"\\probe.exe"}) DeleteFileW((unc + name).c_str());
+  RemoveDirectoryW(unc.c_str());
+  if (module.rfind(L"\\\\", 0) != 0) {
+    GTEST_SKIP() << "needs a system that names a program on a share by its \\\\host\\share path (this one says "
+                 << ToUtf8(module) << ")";
+  }
+  EXPECT_EQ(r.exit_code, 1u) << r.err;
+  EXPECT_EQ(r.err, LauncherErrorLine("Couldn't convert " + ToUtf8(module.substr(0, module.size() - 9)) +
+                                     "app.exe to absolute Windows path: network paths are unsupported"));
 }
 
 TEST_F(PythonTest, MainFileBesideTheLauncher) {

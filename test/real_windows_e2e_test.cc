@@ -2,7 +2,8 @@
 // short names in the launcher's path and in runfiles, and targets whose
 // interpreter is a real python.exe, bash.exe or java.exe (each found on
 // PATH, or named by WHARF_REAL_PYTHON, WHARF_REAL_BASH, WHARF_REAL_JAVA),
-// with the shipped runfiles readers (WHARF_READERS_DIR: the kit's lib/).
+// with the shipped runfiles readers (WHARF_READERS_DIR: the kit's lib/), and
+// a working directory past 260 characters (the long-path setting).
 // Each test skips, naming what it needs, where the machine lacks it: under
 // Wine, all of them.
 #include <windows.h>
@@ -71,6 +72,56 @@ TEST_F(RealWindows, ShortNamesInTheLaunchersPathAndInRunfiles) {
   const RunResult r = RunTarget(std::wstring(short_dir, n) + L"\\app.exe", {L"x"});
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   EXPECT_EQ(Report().crt_args.at(1), std::wstring(short_dir, n) + L"\\app.py");
+}
+
+// The system's long-path setting: 1 where programs that declare themselves
+// long-path aware (the launcher and this test program do) are not held to
+// 260 characters; 0 where it is off or not there.
+DWORD LongPathsEnabled() {
+  DWORD value = 0, size = sizeof(value);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\FileSystem", L"LongPathsEnabled",
+                   RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+    return 0;
+  }
+  return value;
+}
+
+// Whether the system lets this process use paths past 260 characters: ""
+// if so, else what it lacks.
+std::string WhyNoLongPaths() {
+  using Query = BOOLEAN(WINAPI*)();
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlAreLongPathsEnabled")));
+  if (query == nullptr) return "a system that can allow long paths (its ntdll has no RtlAreLongPathsEnabled)";
+  if (!query()) return "the long-path setting (LongPathsEnabled is " + std::to_string(LongPathsEnabled()) + ", not 1)";
+  return std::string();
+}
+
+TEST_F(RealWindows, AWorkingDirectoryPast260Characters) {
+  // Started in a directory of more than 260 characters, the launcher
+  // completes a relative MANIFEST path from it and tells the child the whole.
+  const std::string why = WhyNoLongPaths();
+  if (!why.empty()) GTEST_SKIP() << "needs " << why;
+  std::wstring deep = tmp().path();
+  while (deep.size() <= 300) {
+    deep += L"\\" + std::wstring(40, L'd');
+    CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr);
+  }
+  const std::wstring exe = WriteTarget(L"app.exe", PythonEntries(InstallProbe(L"python.exe")));
+  WriteFileBytes(L"\\\\?\\" + deep + L"\\MANIFEST", ToUtf8(L"ws/app.py " + deep + L"\\app.py\n"));
+  RunResult r;
+  try {
+    r = RunTarget(exe, {L"x"}, {{L"RUNFILES_MANIFEST_FILE", L"MANIFEST"}}, deep);
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "needs a system that starts a program in a directory past 260 characters; this one, with "
+                    "long paths allowed, refused (" << e.what() << ")";
+  }
+  ASSERT_EQ(r.exit_code, 0u) << r.err;
+  const ProbeReport report = Report();
+  std::wstring told = Lower(deep) + L"\\MANIFEST";
+  for (wchar_t& c : told) c = c == L'\\' ? L'/' : c;
+  EXPECT_EQ(report.Env(L"RUNFILES_MANIFEST_FILE"), told);
+  EXPECT_EQ(report.crt_args.at(1), deep + L"\\app.py");
 }
 
 class RealPython : public LauncherTest {
