@@ -109,13 +109,15 @@ TEST_F(RealWindows, AWorkingDirectoryPast260Characters) {
   }
   const std::wstring exe = WriteTarget(L"app.exe", PythonEntries(InstallProbe(L"python.exe")));
   WriteFileBytes(L"\\\\?\\" + deep + L"\\MANIFEST", ToUtf8(L"ws/app.py " + deep + L"\\app.py\n"));
-  RunResult r;
+  // The launcher's child inherits that directory: a program that says
+  // nothing of long paths (the probe) must start there at all.
   try {
-    r = RunTarget(exe, {L"x"}, {{L"RUNFILES_MANIFEST_FILE", L"MANIFEST"}}, deep);
+    wharf::testing::Run(ProbeExe(), {}, {}, deep);
   } catch (const std::exception& e) {
     GTEST_SKIP() << "needs a system that starts a program in a directory past 260 characters; this one, with "
                     "long paths allowed, refused (" << e.what() << ")";
   }
+  const RunResult r = RunTarget(exe, {L"x"}, {{L"RUNFILES_MANIFEST_FILE", L"MANIFEST"}}, deep);
   ASSERT_EQ(r.exit_code, 0u) << r.err;
   const ProbeReport report = Report();
   std::wstring told = Lower(deep) + L"\\MANIFEST";
