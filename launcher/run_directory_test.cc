@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/files.h"
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/windows_h.h"
 #include "test/harness.h"
@@ -60,13 +61,14 @@ TEST(RunDirectory, MadeWithItsLockAndGoneWithItAfterAReset) {
 TEST(RunDirectory, AHeldLockCanBeNeitherDeletedNorTaken) {
   const testing::TempDir tmp;
   const WString lock(tmp.path() + L"\\run.lock");
-  cobalt_util::ScopedFileHandle held = cobalt_util::CreateLockFile(lock);
+  const AbsolutePath lock_path = AbsolutePathOrExit(lock);
+  cobalt_util::ScopedFileHandle held = cobalt_util::CreateLockFile(lock_path);
   ASSERT_TRUE(held.valid());
   EXPECT_FALSE(DeleteFileW(lock.c_str()));
-  EXPECT_FALSE(cobalt_util::CreateLockFile(lock).valid());
+  EXPECT_FALSE(cobalt_util::CreateLockFile(lock_path).valid());
   held.reset();
   EXPECT_TRUE(DeleteFileW(lock.c_str()));
-  EXPECT_TRUE(cobalt_util::CreateLockFile(lock).valid());
+  EXPECT_TRUE(cobalt_util::CreateLockFile(lock_path).valid());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 
 #include "src/main/cpp/util/file_io.h"
+#include "src/main/cpp/util/file_windows.h"
 #include "src/main/native/windows/file.h"
 #include "test/launcher_fixture.h"
 #include "test/zip_reader.h"
@@ -491,7 +492,10 @@ TEST_F(JavaTest, ARunRemovesWhatEndedRunsLeftAndKeepsWhatLiveRunsHold) {
   tmp().Write(L"app.exe.j\\NoDirRun02.lock", "");
   tmp().Write(L"app.exe.j\\0\\x", "");
   const std::wstring live_jar = tmp().Write(L"app.exe.j\\LiveRun001\\classpath.jar", "PK");
-  cobalt_util::ScopedFileHandle held = cobalt_util::CreateLockFile(cobalt_util::WString(base + L"\\LiveRun001.lock"));
+  cobalt_util::AbsolutePath lock;
+  cobalt_util::String error;
+  ASSERT_TRUE(cobalt_util::MakeAbsoluteWindowsPath(cobalt_util::WString(base + L"\\LiveRun001.lock"), &lock, &error));
+  cobalt_util::ScopedFileHandle held = cobalt_util::CreateLockFile(lock);
   ASSERT_TRUE(held.valid());
   const RunResult during = RunTarget(exe, {L"--classpath_limit=0"});
   EXPECT_EQ(during.exit_code, 0u) << during.err;
@@ -500,7 +504,7 @@ TEST_F(JavaTest, ARunRemovesWhatEndedRunsLeftAndKeepsWhatLiveRunsHold) {
   EXPECT_TRUE(PathExists(live_jar));
   // A held lock cannot be deleted, nor taken by another run.
   EXPECT_FALSE(DeleteFileW((base + L"\\LiveRun001.lock").c_str()));
-  EXPECT_FALSE(cobalt_util::CreateLockFile(cobalt_util::WString(base + L"\\LiveRun001.lock")).valid());
+  EXPECT_FALSE(cobalt_util::CreateLockFile(lock).valid());
   held.reset();
   // Once that run has ended, the next run removes its directory and the base.
   const RunResult after = RunTarget(exe, {L"--classpath_limit=0"});

@@ -67,7 +67,7 @@ bool WriteFileWhole(ZWStringView path, std::string_view bytes, bool durable) {
   return false;
 }
 
-ScopedFileHandle CreateLockFile(ZWStringView path) {
+ScopedFileHandle CreateLockFile(const AbsolutePath& path) {
   return ScopedFileHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -99,7 +99,7 @@ MappedFile::~MappedFile() {
   if (view_ != nullptr) ::UnmapViewOfFile(view_);
 }
 
-bool MappedFile::Open(ZWStringView path) {
+bool MappedFile::Open(const AbsolutePath& path) {
   ScopedFileHandle file = OpenForReading(path, /*sequential=*/true);
   LARGE_INTEGER size;
   if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) return false;

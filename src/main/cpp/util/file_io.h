@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "src/main/cpp/util/portable/path_windows.h"
 #include "src/main/cpp/util/portable/random_access_file.h"
 #include "src/main/cpp/util/scoped_handle.h"
 #include "src/main/cpp/util/portable/owned_string.h"
@@ -22,16 +23,17 @@ ScopedFileHandle OpenForReading(ZWStringView path, bool sequential = false);
 /// Writes all of `size` bytes to `handle`; false with GetLastError() set.
 bool WriteAll(HANDLE handle, const char* data, size_t size);
 
-/// Writes `bytes` as the file at `path` (absolute), whole or not at all: into
+/// Writes `bytes` as the file at `path` (as the system takes it: launchdata
+/// passes a user's path, the launcher an AbsolutePath), whole or not at all: into
 /// a new file beside it first, then renamed into place, replacing an older
 /// file of that name; `durable` also waits for the disk. False with
 /// GetLastError() set to the failure's code, and nothing left behind.
 bool WriteFileWhole(ZWStringView path, std::string_view bytes, bool durable = false);
 
-/// Creates `path` (absolute) as a lock: a new file, held open without delete
-/// sharing, so that it cannot be deleted while its owner lives. Invalid if it
-/// exists or cannot be made.
-ScopedFileHandle CreateLockFile(ZWStringView path);
+/// Creates `path` as a lock: a new file, held open without delete sharing,
+/// so that it cannot be deleted while its owner lives. Invalid if it exists
+/// or cannot be made.
+ScopedFileHandle CreateLockFile(const AbsolutePath& path);
 
 /// A file read at offsets, through a handle it owns.
 class WindowsFile : public RandomAccessFile {
@@ -51,9 +53,9 @@ class MappedFile {
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
-  /// Maps the file at `path` (absolute); false if it cannot be opened or
-  /// mapped. An empty file maps to no bytes.
-  bool Open(ZWStringView path);
+  /// Maps the file at `path`; false if it cannot be opened or mapped. An
+  /// empty file maps to no bytes.
+  bool Open(const AbsolutePath& path);
   const char* data() const { return view_; }
   size_t size() const { return size_; }
 

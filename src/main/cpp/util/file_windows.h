@@ -49,7 +49,8 @@ struct DirectoryEntryW {
   static constexpr uint32_t kAttributeReparsePoint = 0x400;  // FILE_ATTRIBUTE_REPARSE_POINT
 };
 
-/// Appends the entries of the directory at `path` (absolute), "." and ".."
+/// Appends the entries of the directory at `path` (absolute, in its Windows
+/// form, with the "\\?\" prefix or without: it is added), "." and ".."
 /// left out; false, with GetLastError() telling why, if it cannot be listed.
 bool ListDirectoryW(std::wstring_view path, std::vector<DirectoryEntryW>* entries);
 
