@@ -7,7 +7,6 @@
 
 #include "src/main/cpp/util/file_io.h"
 #include "src/main/cpp/util/file_windows.h"
-#include "src/main/native/windows/file.h"
 #include "test/launcher_fixture.h"
 #include "test/zip_reader.h"
 
@@ -387,20 +386,6 @@ TEST_F(JavaTest, AnEntryOnAnotherDriveNeedsAJunction) {
   EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
   EXPECT_NE(r.err.find("): DeviceIoControl(\\\\?\\" + ToUtf8(Lower(tmp().path())) + "\\app.exe.j\\"),
             std::string::npos) << r.err;
-}
-
-// A junction stands for a directory on another drive only where the system
-// makes them; under Wine it makes none.
-bool JunctionsCanBeMade(const std::wstring& scratch, std::string* why) {
-  const std::wstring target = scratch + L"\\target", name = scratch + L"\\junction";
-  CreateDirectoryW(scratch.c_str(), nullptr);
-  CreateDirectoryW(target.c_str(), nullptr);
-  cobalt_util::WString error;
-  const int made = cobalt_util::CreateJunction(cobalt_util::WString(name), cobalt_util::WString(target), &error);
-  *why = ToUtf8(std::wstring_view(error.c_str(), error.size()));
-  RemoveDirectoryW(name.c_str());
-  RemoveDirectoryW(target.c_str());
-  return made == cobalt_util::JUNCTION_IN_PLACE;
 }
 
 TEST_F(JavaTest, AKilledRunsJunctionIsSweptAndWhatItLedToIsKept) {

@@ -5,11 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include "src/main/cpp/util/windows_h.h"
+#include "src/main/native/windows/file.h"
 #include "test/harness.h"
 
 namespace wharf::testing {
 
 using Entries = std::vector<std::pair<std::string, std::wstring>>;
+
+/// Whether the system makes directory junctions (under Wine it makes none),
+/// tried in `scratch` (made and emptied here); `why` says why not.
+inline bool JunctionsCanBeMade(const std::wstring& scratch, std::string* why) {
+  const std::wstring target = scratch + L"\\target", name = scratch + L"\\junction";
+  CreateDirectoryW(scratch.c_str(), nullptr);
+  CreateDirectoryW(target.c_str(), nullptr);
+  cobalt_util::WString error;
+  const int made = cobalt_util::CreateJunction(cobalt_util::WString(name), cobalt_util::WString(target), &error);
+  *why = ToUtf8(std::wstring_view(error.c_str(), error.size()));
+  RemoveDirectoryW(name.c_str());
+  RemoveDirectoryW(target.c_str());
+  return made == cobalt_util::JUNCTION_IN_PLACE;
+}
 
 class LauncherTest : public ::testing::Test {
  protected:

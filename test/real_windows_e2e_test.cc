@@ -224,6 +224,17 @@ TEST_F(RealJava, BelowAndPastTheClassPathLimitWithWrapperFlags) {
     }
   }
   ASSERT_FALSE(jar.empty());
+  // Where another drive and junctions are there, the reader's jar is on that
+  // drive: past the limit the JVM reaches it through the jar's junction.
+  const std::wstring drive = OtherDriveRoot();
+  std::string why;
+  std::wstring moved_dir;
+  if (!drive.empty() && JunctionsCanBeMade(tmp().Make(L"scratch"), &why)) {
+    moved_dir = drive + L"real-java-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(moved_dir.c_str(), nullptr);
+    CopyFileTo(jar, moved_dir + L"\\runfiles.jar");
+    jar = moved_dir + L"\\runfiles.jar";
+  }
   tmp().Write(L"app.exe.runfiles\\ws\\data.txt", "data\n");
   tmp().Write(L"app.exe.runfiles_manifest",
               ToUtf8(L"ws/jdk/bin/java.exe " + java_ + L"\nws/classes " + classes_ + L"\nws/lib/runfiles.jar " + jar +
@@ -243,6 +254,11 @@ TEST_F(RealJava, BelowAndPastTheClassPathLimitWithWrapperFlags) {
     EXPECT_EQ(r.exit_code, 5u) << r.err;
     EXPECT_EQ(WithoutCarriageReturns(r.out), Lines(kHardArguments) + "x=from a wrapper flag\ndata\n") << r.err;
     EXPECT_FALSE(PathExists(tmp().path() + L"\\app.exe.j") && !ListDirectory(tmp().path() + L"\\app.exe.j").empty());
+  }
+  if (!moved_dir.empty()) {
+    EXPECT_TRUE(PathExists(jar));  // the junction went, not what it led to
+    DeleteFileW(jar.c_str());
+    RemoveDirectoryW(moved_dir.c_str());
   }
 }
 
