@@ -200,13 +200,18 @@ int wmain(int argc, wchar_t** argv) {
   std::string merged;
   for (const Suite& suite : suites) {
     const int shards = suite.sharded ? jobs : 1;
-    std::vector<PROCESS_INFORMATION> running;
-    std::vector<std::wstring> outputs;
+    // Each shard: its program's process (none if it could not start) and
+    // where its results go.
+    struct Shard {
+      PROCESS_INFORMATION pi;
+      bool started;
+      std::wstring xml;
+    };
+    std::vector<Shard> started;
     for (int shard = 0; shard < shards; ++shard) {
       const std::wstring xml = results + L"\\" + std::wstring(suite.program, wcslen(suite.program) - 4) + L"-" +
                                std::to_wstring(&suite - suites) + L"-" + std::to_wstring(shard) + L".xml";
       DeleteFileW(xml.c_str());
-      outputs.push_back(xml);
       SetEnvironmentVariableW(L"GTEST_TOTAL_SHARDS", std::to_wstring(shards).c_str());
       SetEnvironmentVariableW(L"GTEST_SHARD_INDEX", std::to_wstring(shard).c_str());
       std::wstring line = Quote(bin + L"\\test\\" + suite.program) + L" --gtest_brief=1 " +
@@ -216,31 +221,40 @@ int wmain(int argc, wchar_t** argv) {
       si.cb = sizeof(si);
       PROCESS_INFORMATION pi = {};
       const DWORD flags = suite.own_console ? CREATE_NEW_CONSOLE : 0;
-      if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, !suite.own_console, flags, nullptr, nullptr, &si, &pi)) {
-        running.push_back(pi);
-      }
+      const bool ok =
+          CreateProcessW(nullptr, &line[0], nullptr, nullptr, !suite.own_console, flags, nullptr, nullptr, &si, &pi);
+      started.push_back({pi, ok, xml});
     }
     SetEnvironmentVariableW(L"GTEST_TOTAL_SHARDS", nullptr);
     SetEnvironmentVariableW(L"GTEST_SHARD_INDEX", nullptr);
     Counts c;
-    bool ended_badly = running.size() != static_cast<size_t>(shards);
-    for (const PROCESS_INFORMATION& pi : running) {
-      WaitForSingleObject(pi.hProcess, INFINITE);
-      DWORD code = 0;
-      GetExitCodeProcess(pi.hProcess, &code);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-      ended_badly = ended_badly || code != 0;
-    }
     std::string reasons;
-    for (const std::wstring& xml : outputs) {
-      const Counts one = ReadResults(ReadFile(xml), &merged, &reasons);
+    for (const Shard& shard : started) {
+      DWORD code = ERROR_FILE_NOT_FOUND;
+      if (shard.started) {
+        WaitForSingleObject(shard.pi.hProcess, INFINITE);
+        GetExitCodeProcess(shard.pi.hProcess, &code);
+        CloseHandle(shard.pi.hProcess);
+        CloseHandle(shard.pi.hThread);
+      }
+      const Counts one = ReadResults(ReadFile(shard.xml), &merged, &reasons);
       c.passed += one.passed, c.failed += one.failed, c.skipped += one.skipped;
-      DeleteFileW(xml.c_str());
+      DeleteFileW(shard.xml.c_str());
+      // A program that failed without a failing test (it did not start, it
+      // crashed, it wrote no results) is a failure of its own, in the XML
+      // too: a CI system that counts test cases sees it.
+      if ((!shard.started || code != 0) && one.failed == 0) {
+        ++c.failed;
+        char what[160];
+        std::snprintf(what, sizeof(what), "%s %s %lu and reported no failing test", Utf8(suite.program).c_str(),
+                      shard.started ? "ended with exit code" : "could not be started: error",
+                      static_cast<unsigned long>(code));
+        reasons += std::string("    failed: ") + what + "\n";
+        merged += std::string("<testsuite name=\"") + suite.name + "\" tests=\"1\" failures=\"1\"><testcase name=\"" +
+                  Utf8(suite.program) + "\" classname=\"" + suite.name + "\"><failure message=\"" + what +
+                  "\"/></testcase></testsuite>";
+      }
     }
-    // A program that failed without a failing test (a crash, no results)
-    // is a failure of its own.
-    if (ended_badly && c.failed == 0) ++c.failed;
     char line[256];
     std::snprintf(line, sizeof(line), "suite %s: %d passed, %d failed, %d skipped\n", suite.name, c.passed, c.failed,
                   c.skipped);

@@ -3,7 +3,8 @@
 # empty directory and run by its entry point (run-tests.cmd, through Wine's
 # cmd; console events need a terminal, which `script` gives Wine), it passes,
 # runs every test its suites list (passed, or skipped with a reason, never
-# hidden), and writes JUnit XML that agrees with its closing line.
+# hidden), and writes JUnit XML that agrees with its closing line; test
+# programs that end badly without results fail it, in the XML too.
 #   kit_test.sh x86_64|arm64 BUILD_DIR
 set -u
 machine="$1" build="$2"
@@ -60,5 +61,30 @@ assert root.get("tests") == str(p + f + s), root.attrib
 PY
 then passed=$((passed + 1)); else fail "the JUnit XML does not agree with the closing line"; fi
 grep '^suite \|^    skipped: ' "$log.txt"
+# A test program that ends badly without results (here a launcher copy with
+# no launch data stands in for each) is a failure in the closing line and in
+# the XML, where a CI system counts test cases.
+broken="$work/broken"
+cp -r "$kit" "$broken"
+for program in e2e_tests console_tests; do cp "$kit/bin/launcher.exe" "$broken/bin/test/$program.exe"; done
+(cd "$work" && script -qec "wine cmd /c '$(winpath "$broken")\\run-tests.cmd' >'$log.broken' 2>&1" /dev/null </dev/null >/dev/null 2>&1)
+status=$?
+tr -d '\r' <"$log.broken" >"$log.broken.txt"
+closing="$(sed -n 's/^kit: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' "$log.broken.txt")"
+read -r p f s <<<"${closing:-x x x}"
+if [ "$status" != 0 ] && [ "$p" = 0 ] && [ "$s" = 0 ] && [ "${f:-0}" -ge 5 ] 2>/dev/null &&
+  [ "$(grep -c '^    failed: .* ended with exit code 1 and reported no failing test$' "$log.broken.txt")" = "$f" ] &&
+  python3 - "$broken/results/junit.xml" "$f" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+failed = sum(1 for c in root.findall(".//testcase") if c.find("failure") is not None)
+assert failed == int(sys.argv[2]) and root.get("failures") == sys.argv[2], (failed, root.attrib)
+PY
+then
+  passed=$((passed + 1))
+else
+  fail "test programs that ended without results: status $status, closing line '$closing'"
+  cat "$log.broken.txt"
+fi
 echo "kit-$machine: $passed passed, $failed failed"
 [ "$failed" = 0 ]
