@@ -128,7 +128,15 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring a = argv[i];
     const bool has_value = i + 1 < argc;
     if (a == L"--launcher" && has_value) {
-      SetEnvironmentVariableW(L"WHARF_LAUNCHER_EXE", argv[++i]);
+      // Absolute, so that every test program finds it wherever it runs.
+      std::vector<wchar_t> full(32768);
+      const DWORD length = GetFullPathNameW(argv[++i], 32768, full.data(), nullptr);
+      const DWORD attributes = length > 0 && length < 32768 ? GetFileAttributesW(full.data()) : INVALID_FILE_ATTRIBUTES;
+      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Say("run-tests: no launcher at " + Utf8(argv[i]) + "\n");
+        return 2;
+      }
+      SetEnvironmentVariableW(L"WHARF_LAUNCHER_EXE", full.data());
     } else if (a == L"--python" && has_value) {
       SetEnvironmentVariableW(L"WHARF_REAL_PYTHON", argv[++i]);
     } else if (a == L"--bash" && has_value) {

@@ -67,9 +67,26 @@ grep '^suite \|^    skipped: ' "$log.txt"
 broken="$work/broken"
 cp -r "$kit" "$broken"
 for program in e2e_tests console_tests; do cp "$kit/bin/launcher.exe" "$broken/bin/test/$program.exe"; done
-(cd "$work" && script -qec "wine cmd /c '$(winpath "$broken")\\run-tests.cmd' >'$log.broken' 2>&1" /dev/null </dev/null >/dev/null 2>&1)
+# With a launcher named by a relative path, which the runner makes absolute.
+mkdir "$work/other" && cp "$kit/bin/launcher.exe" "$work/other/launcher.exe"
+(cd "$work" && script -qec "wine cmd /c '$(winpath "$broken")\\run-tests.cmd' --launcher other/launcher.exe >'$log.broken' 2>&1" /dev/null </dev/null >/dev/null 2>&1)
 status=$?
 tr -d '\r' <"$log.broken" >"$log.broken.txt"
+if grep -qxF "launcher under test: $(winpath "$work")\other\launcher.exe" "$log.broken.txt"; then
+  passed=$((passed + 1))
+else
+  fail "the runner does not name the launcher it was given"
+  grep 'launcher under test' "$log.broken.txt"
+fi
+# A launcher that is not there is refused before anything runs.
+(cd "$work" && wine cmd /c "$(winpath "$kit")\\run-tests.cmd" --launcher nowhere.exe >"$log.missing" 2>&1 </dev/null)
+missing=$?
+if [ "$missing" = 2 ] && tr -d '\r' <"$log.missing" | grep -qx 'run-tests: no launcher at nowhere.exe'; then
+  passed=$((passed + 1))
+else
+  fail "a missing launcher: status $missing"
+  cat "$log.missing"
+fi
 closing="$(sed -n 's/^kit: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' "$log.broken.txt")"
 read -r p f s <<<"${closing:-x x x}"
 if [ "$status" != 0 ] && [ "$p" = 0 ] && [ "$s" = 0 ] && [ "${f:-0}" -ge 5 ] 2>/dev/null &&
