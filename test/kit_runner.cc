@@ -213,6 +213,7 @@ int wmain(int argc, wchar_t** argv) {
     struct Shard {
       PROCESS_INFORMATION pi;
       bool started;
+      DWORD start_error;  // why it did not
       std::wstring xml;
     };
     std::vector<Shard> started;
@@ -231,14 +232,14 @@ int wmain(int argc, wchar_t** argv) {
       const DWORD flags = suite.own_console ? CREATE_NEW_CONSOLE : 0;
       const bool ok =
           CreateProcessW(nullptr, &line[0], nullptr, nullptr, !suite.own_console, flags, nullptr, nullptr, &si, &pi);
-      started.push_back({pi, ok, xml});
+      started.push_back({pi, ok, ok ? 0 : GetLastError(), xml});
     }
     SetEnvironmentVariableW(L"GTEST_TOTAL_SHARDS", nullptr);
     SetEnvironmentVariableW(L"GTEST_SHARD_INDEX", nullptr);
     Counts c;
     std::string reasons;
     for (const Shard& shard : started) {
-      DWORD code = ERROR_FILE_NOT_FOUND;
+      DWORD code = shard.start_error;
       if (shard.started) {
         WaitForSingleObject(shard.pi.hProcess, INFINITE);
         GetExitCodeProcess(shard.pi.hProcess, &code);
