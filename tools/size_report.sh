@@ -52,12 +52,23 @@ for entry in x86_64:launcher.exe x86_64:launcherw.exe arm64:launcher.exe arm64:l
   { echo -e "$(stat -c %s "$file")\t(file)"; symbols "$machine" "$program" | sort -t $'\t' -k2 |
       awk -F'\t' '{ bytes[$2] += $1 } END { for (s in bytes) printf "%d\t%s\n", bytes[s], s }' | sort -t $'\t' -k2; } >"$now"
   # The page's line for this launcher, and the largest parts of the first.
-  python3 - "$machine" "$program" "$now" >>"$FIGURES" <<'PY'
-import sys
-machine, program, now_path = sys.argv[1:]
+  python3 - "$machine" "$program" "$now" "$file" >>"$FIGURES" <<'PY'
+import struct, sys
+machine, program, now_path, exe = sys.argv[1:]
 rows = dict((n, int(b)) for b, n in (l.rstrip("\n").split("\t", 1) for l in open(now_path)))
 size = rows.pop("(file)")
-print("%s\t%s\t%d\t%d" % (machine, program, size, sum(rows.values())))
+# The room a section has before the file grows: its size in the file (a
+# whole number of 512-byte steps) less what it holds.
+image = open(exe, "rb").read()
+pe = struct.unpack_from("<I", image, 0x3C)[0]
+count, optional = struct.unpack_from("<H", image, pe + 6)[0], struct.unpack_from("<H", image, pe + 20)[0]
+room = {}
+for i in range(count):
+    at = pe + 24 + optional + 40 * i
+    name = image[at:at + 8].rstrip(b"\0").decode()
+    virtual, _, raw = struct.unpack_from("<III", image, at + 8)
+    room[name] = raw - virtual if raw >= virtual else 0
+print("%s\t%s\t%d\t%d\t%d\t%d" % (machine, program, size, sum(rows.values()), room.get(".text", 0), room.get(".rdata", 0)))
 if machine == "x86_64" and program == "launcher.exe":
     def part(name):
         return sum(b for n, b in rows.items() if n == name or n.startswith(name + "("))
@@ -115,11 +126,13 @@ for line in open(figures_path):
     if f[0] == "parts":
         parts = [int(x) for x in f[1:]]
     else:
-        rows.append((names[(f[0], f[1])], int(f[2]), int(f[3])))
+        rows.append((names[(f[0], f[1])], int(f[2]), int(f[3]), int(f[4]), int(f[5])))
 kb = lambda b: "%.1f KB" % (b / 1000)
-block = ["| launcher | bytes today | bytes of its symbols | left under the gate |", "|---|---|---|---|"]
-block += ["| %s | %s | %s | %s |" % (name, format(size, ","), format(symbols, ","), format(gate - size, ","))
-          for name, size, symbols in rows]
+block = ["| launcher | bytes today | bytes of its symbols | left under the gate | room in `.text` / `.rdata` |",
+         "|---|---|---|---|---|"]
+block += ["| %s | %s | %s | %s | %d / %d |" % (name, format(size, ","), format(symbols, ","), format(gate - size, ","),
+                                              text, rdata)
+          for name, size, symbols, text, rdata in rows]
 block += ["", "In bytes, today, of the x86-64 console launcher's %s of symbols:" % kb(parts[0]),
           "- the Java launcher's classpath jar (`CreateClasspathJar`): %s;" % kb(parts[1]),
           "- the message texts and other constants (`.rdata`): %s;" % kb(parts[2]),
