@@ -223,7 +223,7 @@ ExitCode BinaryLauncherBase::RunChildProcess(const WString& executable, const Ch
   }
   // A child that could not start has no status of its own: the launcher
   // ends with the system's error code instead.
-  const ChildOutcome child = StartChildAndWait(command_line, executable.size(), false);
+  const ChildOutcome child = StartChildAndWait(command_line, executable.size());
   return child.ran ? child.exit_code : child.error;
 }
 

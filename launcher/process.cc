@@ -181,7 +181,7 @@ void EndIfInterrupted() {
   std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
-ChildOutcome StartChildAndWait(const WString& command_line, size_t program_length, bool no_window) {
+ChildOutcome StartChildAndWait(const WString& command_line, size_t program_length) {
   // CreateProcessW may write to the command line it is given.
   WString buffer = command_line;
   STARTUPINFOEXW startup = {};
@@ -191,7 +191,7 @@ ChildOutcome StartChildAndWait(const WString& command_line, size_t program_lengt
   // Suspended, so that the child is in the job before its first instruction.
   // The windowed launcher may have no console: a console child would then
   // open a window of its own.
-  const bool without_window = no_window || (IsWindowed() && ::GetConsoleWindow() == nullptr);
+  const bool without_window = IsWindowed() && ::GetConsoleWindow() == nullptr;
   DWORD flags = (without_window ? CREATE_NO_WINDOW : 0) | (job.valid() ? CREATE_SUSPENDED : 0);
   // A console child of the windowed launcher gets the launcher's standard
   // handles (a build tool's pipes and files) only when they are handed over

@@ -19,7 +19,7 @@ struct ChildOutcome {
 /// Starts the command line of a program whose path is `program_length`
 /// characters (inheriting environment, console and directory) and waits
 /// without a time limit.
-ChildOutcome StartChildAndWait(const WString& command_line, size_t program_length, bool no_window);
+ChildOutcome StartChildAndWait(const WString& command_line, size_t program_length);
 
 /// From now until the child starts, Ctrl-C and Ctrl-Break end the run at its
 /// next EndIfInterrupted (and before the child would start), after the fatal
