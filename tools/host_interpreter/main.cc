@@ -58,11 +58,16 @@ bool IsWindowsPath(const std::wstring& s) {
 class Mapper {
  public:
   explicit Mapper(UnixNameFn unix_name) : unix_name_(unix_name) {}
-  // A Windows path as the host names it; anything else as it is.
-  std::wstring Path(const std::wstring& s) const {
+  // A Windows path as the host names it; anything else as it is. A path Wine
+  // cannot name (its drive, or a directory on the way, is missing) is kept as
+  // the first unmapped one, for a refusal.
+  std::wstring Path(const std::wstring& s) {
     if (!IsWindowsPath(s)) return s;
     char* name = unix_name_(s.c_str());
-    if (name == nullptr) return s;
+    if (name == nullptr) {
+      if (unmapped_.empty()) unmapped_ = s;
+      return s;
+    }
     const int n = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
     std::wstring out(n > 0 ? n - 1 : 0, L'\0');
     if (n > 1) MultiByteToWideChar(CP_UTF8, 0, name, -1, &out[0], n);
@@ -70,7 +75,7 @@ class Mapper {
     return out;
   }
   // A class path: ";" between Windows paths, ":" between the host's.
-  std::wstring ClassPath(const std::wstring& s) const {
+  std::wstring ClassPath(const std::wstring& s) {
     std::wstring out;
     for (size_t start = 0; start <= s.size();) {
       size_t end = s.find(L';', start);
@@ -83,15 +88,17 @@ class Mapper {
   }
   // One argument: a path, a JVM option's path value ("-Dx=C:\y"), or a
   // class path after -classpath.
-  std::wstring Argument(const std::wstring& s, bool class_path) const {
+  std::wstring Argument(const std::wstring& s, bool class_path) {
     if (class_path) return ClassPath(s);
     const size_t eq = s.find(L'=');
     if (s.size() > 1 && s[0] == L'-' && eq != std::wstring::npos) return s.substr(0, eq + 1) + Path(s.substr(eq + 1));
     return Path(s);
   }
+  const std::wstring& unmapped() const { return unmapped_; }
 
  private:
   UnixNameFn unix_name_;
+  std::wstring unmapped_;
 };
 
 // The host program this copy stands for: HOST_INTERPRETER, else by the
@@ -131,7 +138,7 @@ int wmain(int argc, wchar_t** argv) {
   if (unix_name == nullptr || dos_name == nullptr) {
     return Fail(L"not under Wine: there is no host's " + program + L" to run (HOST_INTERPRETER=- prints what was given)");
   }
-  const Mapper map(unix_name);
+  Mapper map(unix_name);
   for (const wchar_t* name : kMappedVariables) {
     const std::wstring value = Variable(name);
     if (!value.empty()) SetEnvironmentVariableW(name, map.Path(value).c_str());
@@ -153,6 +160,11 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     const bool class_path = i > 1 && (std::wstring(argv[i - 1]) == L"-classpath" || std::wstring(argv[i - 1]) == L"-cp");
     words.push_back(map.Argument(argv[i], class_path));
+  }
+  // Handed on as it is, such a path would name nothing on the host.
+  if (!map.unmapped().empty()) {
+    DeleteFileW(status_file);
+    return Fail(L"Wine has no host name for " + map.unmapped() + L" (its drive, or a directory on the way, is missing)");
   }
   std::wstring line;
   for (const std::wstring& w : words) {
