@@ -49,15 +49,23 @@ fi
 # Each skip says what it needs.
 reasons="$(grep -c '^    skipped: [^:]*: .\+' "$log.txt")"
 if [ "$reasons" = "$s" ]; then passed=$((passed + 1)); else fail "$s skipped, $reasons with a reason"; fi
-if python3 - "$kit/results/junit.xml" "$p" "$f" "$s" <<'PY'
+if python3 - "$kit/results/junit.xml" "$log.txt" "$p" "$f" "$s" <<'PY'
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 cases = root.findall(".//testcase")
 failed = sum(1 for c in cases if c.find("failure") is not None)
 skipped = sum(1 for c in cases if c.get("result") == "skipped" or c.find("skipped") is not None)
-p, f, s = (int(x) for x in sys.argv[2:])
+p, f, s = (int(x) for x in sys.argv[3:])
 assert (len(cases), failed, skipped) == (p + f + s, f, s), (len(cases), failed, skipped)
 assert root.get("tests") == str(p + f + s), root.attrib
+# The runner reads each skip's reason out of gtest's XML itself: it must say
+# what an XML reader says ("FILE:LINE", a line end, the reason).
+log = open(sys.argv[2]).read().splitlines()
+for c in cases:
+    skip = c.find("skipped")
+    if skip is not None:
+        line = "    skipped: %s: %s" % (c.get("name"), skip.get("message").split("\n", 1)[1])
+        assert line in log, line
 PY
 then passed=$((passed + 1)); else fail "the JUnit XML does not agree with the closing line"; fi
 grep '^suite \|^    skipped: ' "$log.txt"
