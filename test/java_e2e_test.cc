@@ -53,6 +53,22 @@ class JavaTest : public LauncherTest {
     return name == "META-INF/MANIFEST.MF" ? manifest : "entry " + name;
   }
   std::wstring jar_copy() const { return tmp().path() + L"\\jar-copy"; }
+  // Starts `exe` past the class-path limit with a JVM (the probe) that sleeps
+  // a minute, reporting to NAME.report; the launcher's process (the caller
+  // closes it) and the JVM's PID, 0 if it did not start.
+  std::pair<HANDLE, uint32_t> StartSleepingRun(const std::wstring& exe, const std::wstring& name) {
+    const std::wstring pids = tmp().path() + L"\\" + name + L".pids";
+    HANDLE launcher = StartCommandLine(L"\"" + exe + L"\" --classpath_limit=0",
+                                       {{L"PROBE_PID_FILE", pids},
+                                        {L"PROBE_SLEEP_MS", L"60000"},
+                                        {L"PROBE_REPORT", tmp().path() + L"\\" + name + L".report"},
+                                        {L"RUNFILES_DIR", std::nullopt},
+                                        {L"RUNFILES_MANIFEST_FILE", std::nullopt},
+                                        {L"JAVA_RUNFILES", std::nullopt}});
+    const std::map<std::string, uint32_t> started = WaitForProbePids(pids);
+    EXPECT_EQ(started.size(), 1u) << "the JVM of " << ToUtf8(name) << " did not start";
+    return std::make_pair(launcher, started.empty() ? 0u : started.begin()->second);
+  }
   std::wstring java_, root_;
 };
 
@@ -398,15 +414,8 @@ TEST_F(JavaTest, AKilledRunsJunctionIsSweptAndWhatItLedToIsKept) {
   CreateDirectoryW(lib.c_str(), nullptr);
   WriteFileBytes(lib + L"\\c.jar", "PK");
   const std::wstring exe = Target({{"classpath", lib + L"\\c.jar"}});
-  const std::wstring pids = tmp().path() + L"\\killed.pids";
-  HANDLE killed = StartCommandLine(L"\"" + exe + L"\" --classpath_limit=0",
-                                   {{L"PROBE_PID_FILE", pids},
-                                    {L"PROBE_SLEEP_MS", L"60000"},
-                                    {L"PROBE_REPORT", tmp().path() + L"\\killed.report"},
-                                    {L"RUNFILES_DIR", std::nullopt},
-                                    {L"RUNFILES_MANIFEST_FILE", std::nullopt},
-                                    {L"JAVA_RUNFILES", std::nullopt}});
-  const bool started = !WaitForProbePids(pids).empty();
+  const auto [killed, jvm] = StartSleepingRun(exe, L"killed");
+  const bool started = jvm != 0;
   TerminateProcess(killed, 1);
   WaitForSingleObject(killed, INFINITE);
   CloseHandle(killed);
@@ -501,21 +510,8 @@ TEST_F(JavaTest, ARunRemovesWhatEndedRunsLeftAndKeepsWhatLiveRunsHold) {
 TEST_F(JavaTest, AKilledRunLeavesNothingPastTheNextRunAndLiveRunsGoOn) {
   const std::wstring exe = Target();
   const std::wstring base = Lower(tmp().path() + L"\\app.exe.j");
-  const auto start = [&](const std::wstring& name) {
-    const std::wstring pids = tmp().path() + L"\\" + name + L".pids";
-    HANDLE launcher = StartCommandLine(L"\"" + exe + L"\" --classpath_limit=0",
-                                       {{L"PROBE_PID_FILE", pids},
-                                        {L"PROBE_SLEEP_MS", L"60000"},
-                                        {L"PROBE_REPORT", tmp().path() + L"\\" + name + L".report"},
-                                        {L"RUNFILES_DIR", std::nullopt},
-                                        {L"RUNFILES_MANIFEST_FILE", std::nullopt},
-                                        {L"JAVA_RUNFILES", std::nullopt}});
-    const std::map<std::string, uint32_t> started = WaitForProbePids(pids);
-    EXPECT_EQ(started.size(), 1u) << "the JVM of " << ToUtf8(name) << " did not start";
-    return std::make_pair(launcher, started.empty() ? 0u : started.begin()->second);
-  };
-  const auto [live, live_jvm] = start(L"live");
-  const HANDLE killed = start(L"killed").first;
+  const auto [live, live_jvm] = StartSleepingRun(exe, L"live");
+  const HANDLE killed = StartSleepingRun(exe, L"killed").first;
   const std::wstring live_jar = ReadProbeReport(tmp().path() + L"\\live.report").crt_args.at(2);
   const std::wstring killed_jar = ReadProbeReport(tmp().path() + L"\\killed.report").crt_args.at(2);
   TerminateProcess(killed, 1);
