@@ -49,7 +49,9 @@ def _variable(environ: Mapping[str, str], name: str) -> str:
         if value[4:7].upper() == "UNC" and (len(value) == 7 or _is_separator(value[7])):
             raise RunfilesError("%s names a network path, which the launcher does not use: %s" % (name, value))
         value = value[4:]
-    if len(value) >= 2 and _is_separator(value[0]) and _is_separator(value[1]) and "\\" in value[:2]:
+    # Two separators and a backslash anywhere: Windows' form of a network
+    # path ("//x/y" alone is a path of this host's).
+    if len(value) >= 2 and _is_separator(value[0]) and _is_separator(value[1]) and "\\" in value:
         raise RunfilesError("%s names a network path, which the launcher does not use: %s" % (name, value))
     return os.path.abspath(value) if value else ""
 

@@ -248,8 +248,10 @@ public final class Runfiles {
       }
       value = value.substring(4);
     }
+    // Two separators and a backslash anywhere: Windows' form of a network path ("//x/y" alone is a
+    // path of this host's).
     if (value.length() >= 2 && isSeparator(value.charAt(0)) && isSeparator(value.charAt(1))
-        && value.substring(0, 2).indexOf('\\') >= 0) {
+        && value.indexOf('\\') >= 0) {
       throw new RunfilesException(name + " names a network path, which the launcher does not use: " + value, null);
     }
     return value;
